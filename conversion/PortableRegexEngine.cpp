@@ -1,14 +1,17 @@
 #include "PortableRegexEngine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "AsciiRegexTraits.h"
+#include "CodePage936.h"
 
 namespace tavrin {
 namespace {
 
-using Regex = boost::basic_regex<wchar_t, internal::AsciiRegexTraits>;
+template <typename Char>
+using Regex = boost::basic_regex<Char, internal::AsciiRegexTraits<Char>>;
 
 // One group as offsets into the subject; a group that took no part has none.
 struct Span {
@@ -17,17 +20,27 @@ struct Span {
   size_t length = 0;
 };
 
-// A match: span 0 is the whole match, then the groups.
-using MatchSpans = std::vector<Span>;
-
+// The result of one Execute. Every match has the same number of spans (the
+// whole match, then each group), stored one match after the other.
+//
+// A subject and pattern of ASCII alone are matched as narrow characters, for
+// which Boost looks classes up in a table instead of asking the traits for
+// every character; positions and texts are the same either way.
 struct MatchData {
-  std::wstring subject;
-  std::vector<MatchSpans> matches;
-};
+  std::string narrowSubject;
+  std::wstring wideSubject;
+  bool narrow = false;
+  size_t spansPerMatch = 1;
+  std::vector<Span> spans;
 
-std::wstring textOf(const MatchData& data, const Span& span) {
-  return data.subject.substr(span.offset, span.length);
-}
+  size_t matchCount() const { return spans.size() / spansPerMatch; }
+  const Span& span(size_t match, size_t group) const { return spans[match * spansPerMatch + group]; }
+  std::wstring text(const Span& span) const {
+    if (!narrow) return wideSubject.substr(span.offset, span.length);
+    const auto begin = narrowSubject.begin() + static_cast<std::ptrdiff_t>(span.offset);
+    return std::wstring(begin, begin + static_cast<std::ptrdiff_t>(span.length));
+  }
+};
 
 class PortableSubMatches final : public RegexSubMatches {
  public:
@@ -35,17 +48,16 @@ class PortableSubMatches final : public RegexSubMatches {
       : data_(std::move(data)), match_(match) {}
 
   std::optional<double> count() const override {
-    return static_cast<double>(spans().size() - 1);
+    return static_cast<double>(data_->spansPerMatch - 1);
   }
   std::optional<std::wstring> item(long index) const override {
-    if (index < 0 || static_cast<size_t>(index) + 1 >= spans().size()) return std::nullopt;
-    const Span& span = spans()[static_cast<size_t>(index) + 1];
+    if (index < 0 || static_cast<size_t>(index) + 1 >= data_->spansPerMatch) return std::nullopt;
+    const Span& span = data_->span(match_, static_cast<size_t>(index) + 1);
     if (!span.matched) return std::nullopt;
-    return textOf(*data_, span);
+    return data_->text(span);
   }
 
  private:
-  const MatchSpans& spans() const { return data_->matches[match_]; }
   std::shared_ptr<const MatchData> data_;
   size_t match_;
 };
@@ -55,11 +67,9 @@ class PortableMatch final : public RegexMatch {
   PortableMatch(std::shared_ptr<const MatchData> data, size_t match)
       : data_(std::move(data)), match_(match) {}
 
-  std::optional<std::wstring> value() const override {
-    return textOf(*data_, data_->matches[match_][0]);
-  }
+  std::optional<std::wstring> value() const override { return data_->text(data_->span(match_, 0)); }
   std::optional<double> firstIndex() const override {
-    return static_cast<double>(data_->matches[match_][0].offset);
+    return static_cast<double>(data_->span(match_, 0).offset);
   }
   std::unique_ptr<RegexSubMatches> subMatches() const override {
     return std::make_unique<PortableSubMatches>(data_, match_);
@@ -76,16 +86,46 @@ class PortableMatchCollection final : public RegexMatchCollection {
       : data_(std::move(data)) {}
 
   std::optional<double> count() const override {
-    return static_cast<double>(data_->matches.size());
+    return static_cast<double>(data_->matchCount());
   }
   std::unique_ptr<RegexMatch> item(double index) const override {
-    if (!(index >= 0) || index >= static_cast<double>(data_->matches.size())) return nullptr;
+    if (!(index >= 0) || index >= static_cast<double>(data_->matchCount())) return nullptr;
     return std::make_unique<PortableMatch>(data_, static_cast<size_t>(index));
   }
 
  private:
   std::shared_ptr<const MatchData> data_;
 };
+
+bool isAscii(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+}
+
+// '.' never matches a line feed: no single-line mode is ever in force.
+constexpr boost::match_flag_type kMatchFlags = boost::match_not_dot_newline;
+
+// Finds the matches of `regex` in `subject` into `data`. Throws what Boost
+// throws when a match grows too complex.
+template <typename Char>
+void findMatches(const Regex<Char>& regex, const std::basic_string<Char>& subject, bool global,
+                 MatchData& data) {
+  data.spansPerMatch = regex.mark_count() + 1;
+  using Iterator = boost::regex_iterator<typename std::basic_string<Char>::const_iterator, Char,
+                                         internal::AsciiRegexTraits<Char>>;
+  const auto begin = subject.cbegin();
+  for (Iterator it(begin, subject.cend(), regex, kMatchFlags), end; it != end; ++it) {
+    for (size_t i = 0; i < data.spansPerMatch; ++i) {
+      const auto& group = (*it)[static_cast<int>(i)];
+      data.spans.push_back({group.matched, static_cast<size_t>(group.first - begin),
+                            static_cast<size_t>(group.length())});
+    }
+    if (!global) break;
+  }
+}
 
 class PortableExpression final : public RegexExpression {
  public:
@@ -100,29 +140,25 @@ class PortableExpression final : public RegexExpression {
   }
   bool setPattern(std::wstring_view pattern) override {
     pattern_ = pattern;
-    compiled_.reset();
-    return true;
+    return assign(ignoreCase_, ignoreCase_);
   }
   std::optional<std::wstring> pattern() const override { return pattern_; }
 
-  std::shared_ptr<RegexMatchCollection> execute(std::wstring_view subject) override {
-    const Regex* regex = compiled();
-    if (regex == nullptr) return nullptr;
+  std::shared_ptr<RegexMatchCollection> execute(std::string_view subject) override {
+    subject = subject.substr(0, subject.find('\0'));
     auto data = std::make_shared<MatchData>();
-    data->subject.assign(subject);
     try {
-      const auto begin = data->subject.cbegin();
-      using Iterator = boost::regex_iterator<std::wstring::const_iterator, wchar_t,
-                                             internal::AsciiRegexTraits>;
-      for (Iterator it(begin, data->subject.cend(), *regex, kMatchFlags), end; it != end; ++it) {
-        MatchSpans spans(it->size());
-        for (size_t i = 0; i < it->size(); ++i) {
-          const auto& group = (*it)[static_cast<int>(i)];
-          spans[i] = {group.matched, static_cast<size_t>(group.first - begin),
-                      static_cast<size_t>(group.length())};
-        }
-        data->matches.push_back(std::move(spans));
-        if (!global_) break;
+      if (isAscii(pattern_) && isAscii(subject)) {
+        const Regex<char>* regex = compiled(narrow_);
+        if (regex == nullptr) return nullptr;
+        data->narrow = true;
+        data->narrowSubject.assign(subject);
+        findMatches(*regex, data->narrowSubject, global_, *data);
+      } else {
+        const Regex<wchar_t>* regex = compiled(wide_);
+        if (regex == nullptr) return nullptr;
+        data->wideSubject = toWide(subject);
+        findMatches(*regex, data->wideSubject, global_, *data);
       }
     } catch (const std::runtime_error&) {
       return nullptr;  // the match grew too complex for Boost
@@ -130,11 +166,11 @@ class PortableExpression final : public RegexExpression {
     return std::make_shared<PortableMatchCollection>(std::move(data));
   }
 
-  std::optional<std::wstring> replace(std::wstring_view subject,
+  std::optional<std::wstring> replace(std::string_view subject,
                                       std::wstring_view replacement) override {
-    const Regex* regex = compiled();
+    const Regex<wchar_t>* regex = compiled(wide_);
     if (regex == nullptr) return std::nullopt;
-    // VBScript's replacement knows $1, $&, $$ and the like, but no backslash
+    // VBScript's replacement knows $1, $& and the like, but no backslash
     // escapes: Boost's would, so each backslash is doubled.
     std::wstring format;
     for (wchar_t c : replacement) {
@@ -144,43 +180,44 @@ class PortableExpression final : public RegexExpression {
     auto flags = kMatchFlags | boost::format_default;
     if (!global_) flags |= boost::format_first_only;
     try {
-      return boost::regex_replace(std::wstring(subject), *regex, format, flags);
+      return boost::regex_replace(toWide(subject), *regex, format, flags);
     } catch (const std::runtime_error&) {
       return std::nullopt;
     }
   }
 
  private:
-  // '.' never matches a line feed: no single-line mode is ever in force.
-  static constexpr boost::match_flag_type kMatchFlags = boost::match_not_dot_newline;
-
   bool assign(bool& setting, bool value) {
     setting = value;
-    compiled_.reset();
+    narrow_.reset();
+    wide_.reset();
     return true;
   }
 
   // Compiled on first use, as VBScript.RegExp does: a bad pattern is taken
   // by the Pattern write and rejected by Execute.
-  const Regex* compiled() {
-    if (!compiled_) {
-      auto flags = Regex::perl | Regex::no_mod_s;
-      if (ignoreCase_) flags |= Regex::icase;
-      if (!multiline_) flags |= Regex::no_mod_m;
+  template <typename Char>
+  const Regex<Char>* compiled(std::unique_ptr<Regex<Char>>& slot) {
+    if (!slot) {
+      auto flags = Regex<Char>::perl | Regex<Char>::no_mod_s;
+      if (ignoreCase_) flags |= Regex<Char>::icase;
+      if (!multiline_) flags |= Regex<Char>::no_mod_m;
       try {
-        compiled_ = std::make_unique<Regex>(pattern_, flags);
+        slot = std::make_unique<Regex<Char>>(std::basic_string<Char>(pattern_.begin(), pattern_.end()),
+                                             flags);
       } catch (const boost::regex_error&) {
         return nullptr;
       }
     }
-    return compiled_.get();
+    return slot.get();
   }
 
   bool ignoreCase_ = false;
   bool multiline_ = false;
   bool global_ = false;
   std::wstring pattern_;
-  std::unique_ptr<Regex> compiled_;
+  std::unique_ptr<Regex<char>> narrow_;
+  std::unique_ptr<Regex<wchar_t>> wide_;
 };
 
 }  // namespace
