@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
 #include "EditText.h"
 #include "GuiTestSupport.h"
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 #include "TavrinVersion.h"
 
 namespace tavrin {

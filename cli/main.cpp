@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ComInitialization.h"
+#include "com/ComInitialization.h"
 #include "ConvertCommand.h"
 
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 #include "ConstantConverter.h"
 
-#include "RegexMatcher.h"
-#include "TextOps.h"
+#include "regex/RegexMatcher.h"
+#include "text/TextOps.h"
 
 namespace tavrin {
 namespace {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "RegexEngines.h"
-#include "Text.h"
+#include "regex/RegexEngines.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 
-export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
+source scripts/wine-env.sh
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 status=0

@@ -2,11 +2,8 @@
 # Makes the build's own Wine prefix: a fresh 64-bit prefix with a virtual
 # desktop, so that windows get frames and focus without a window manager.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${TAVRIN_WINEPREFIX:-$root/build/wineprefix}
-export WINEDEBUG=-all
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 export WINEARCH=win64
-export WINEDLLOVERRIDES=mscoree,mshtml=
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 wineboot --init
@@ -19,4 +16,4 @@ for face in Tahoma 'Microsoft Sans Serif' 'MS Sans Serif' 'Segoe UI'; do
     /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
 done
 wineserver --wait
-touch "$WINEPREFIX/.tavrin-ready-2"
+echo "$tavrin_prefix_setup_sum" > "$tavrin_prefix_marker"

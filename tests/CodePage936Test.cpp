@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 
 namespace tavrin {
 namespace {

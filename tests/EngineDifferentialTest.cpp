@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "ComInitialization.h"
+#include "com/ComInitialization.h"
 #include "ConstantConverter.h"
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 
 namespace tavrin {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ConstantConverter.h"
-#include "RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 #include "SampleDefines.h"
 #include "TestEngines.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FallbackRegexEngine.h"
-#include "RegexEngines.h"
+#include "regex/FallbackRegexEngine.h"
+#include "regex/RegexEngines.h"
 
 namespace tavrin::test_support {
 

@@ -2,7 +2,7 @@
 // driver of the matcher must do, and stays so until every test has run.
 #include <gtest/gtest.h>
 
-#include "ComInitialization.h"
+#include "com/ComInitialization.h"
 
 int main(int argc, char** argv) {
   const tavrin::ComInitialization com;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 
 namespace tavrin::ui {
 

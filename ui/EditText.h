@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin::ui {
 

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
 #include "EditText.h"
 #include "MainWindowLayout.h"
 #include "SampleDefines.h"
-#include "TextOps.h"
+#include "text/TextOps.h"
 #include "VisualStyle.h"
 
 namespace tavrin::ui {

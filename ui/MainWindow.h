@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
 #include "WindowsHandles.h"
 
 namespace tavrin::ui {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "SampleDefines.h"
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin::ui {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin::ui {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
-#include "RegexEngines.h"
-#include "RegexMatcher.h"
-#include "TextOps.h"
+#include "regex/RegexEngines.h"
+#include "regex/RegexMatcher.h"
+#include "text/TextOps.h"
 
 namespace {
 

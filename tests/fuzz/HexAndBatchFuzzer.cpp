@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ConstantConverter.h"
-#include "TextOps.h"
+#include "text/TextOps.h"
 
 namespace {
 

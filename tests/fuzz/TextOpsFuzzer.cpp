@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextOps.h"
+#include "text/TextOps.h"
 
 namespace {
 

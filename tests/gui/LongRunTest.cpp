@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
 #include "GuiTestSupport.h"
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 #include "SampleDefines.h"
 
 namespace tavrin::gui_test {

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 #include "ConstantConverter.h"
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 #include "GuiTestSupport.h"
 
 namespace tavrin::gui_test {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

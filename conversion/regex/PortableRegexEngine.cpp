@@ -1,12 +1,12 @@
-#include "PortableRegexEngine.h"
+#include "regex/PortableRegexEngine.h"
 
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <type_traits>
 
-#include "AsciiRegexTraits.h"
-#include "CodePage936.h"
+#include "regex/AsciiRegexTraits.h"
+#include "text/CodePage936.h"
 
 namespace tavrin {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ComPtr.h"
+#include "com/ComPtr.h"
 
 namespace tavrin {
 

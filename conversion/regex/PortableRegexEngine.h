@@ -4,7 +4,7 @@
 // backtracking, numbered groups, IgnoreCase, Global and Multiline.
 #pragma once
 
-#include "RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "CodePage936.h"
+#include "text/CodePage936.h"
 
 namespace tavrin {
 namespace {

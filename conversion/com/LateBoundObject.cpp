@@ -1,4 +1,4 @@
-#include "LateBoundObject.h"
+#include "com/LateBoundObject.h"
 
 #include <algorithm>
 #include <vector>

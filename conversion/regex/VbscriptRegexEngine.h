@@ -3,7 +3,7 @@
 // call is made. The calling thread must be initialised for COM.
 #pragma once
 
-#include "RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 namespace tavrin {
 

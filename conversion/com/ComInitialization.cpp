@@ -1,4 +1,4 @@
-#include "ComInitialization.h"
+#include "com/ComInitialization.h"
 
 #ifdef _WIN32
 #include <objbase.h>

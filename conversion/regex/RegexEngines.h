@@ -1,7 +1,7 @@
 // The engines that a build has, for RegexMatcher and its callers.
 #pragma once
 
-#include "RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 namespace tavrin {
 

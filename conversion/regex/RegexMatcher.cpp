@@ -1,11 +1,11 @@
-#include "RegexMatcher.h"
+#include "regex/RegexMatcher.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "CodePage936.h"
-#include "TextOps.h"
+#include "text/CodePage936.h"
+#include "text/TextOps.h"
 
 namespace tavrin {
 namespace {

@@ -24,10 +24,10 @@
 #include <string>
 #include <string_view>
 
-#include "ComInitialization.h"
-#include "RegexEngine.h"
-#include "RegexEngines.h"
-#include "Text.h"
+#include "com/ComInitialization.h"
+#include "regex/RegexEngine.h"
+#include "regex/RegexEngines.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

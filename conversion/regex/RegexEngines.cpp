@@ -1,9 +1,9 @@
-#include "RegexEngines.h"
+#include "regex/RegexEngines.h"
 
-#include "FallbackRegexEngine.h"
-#include "PortableRegexEngine.h"
+#include "regex/FallbackRegexEngine.h"
+#include "regex/PortableRegexEngine.h"
 #ifdef _WIN32
-#include "VbscriptRegexEngine.h"
+#include "regex/VbscriptRegexEngine.h"
 #endif
 
 namespace tavrin {

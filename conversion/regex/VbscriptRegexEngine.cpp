@@ -1,7 +1,7 @@
-#include "VbscriptRegexEngine.h"
+#include "regex/VbscriptRegexEngine.h"
 
-#include "CodePage936.h"
-#include "LateBoundObject.h"
+#include "text/CodePage936.h"
+#include "com/LateBoundObject.h"
 
 namespace tavrin {
 namespace {

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

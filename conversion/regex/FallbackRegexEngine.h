@@ -3,7 +3,7 @@
 // that the first engine rejects stays rejected: it is not retried.
 #pragma once
 
-#include "RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 namespace tavrin {
 
