@@ -1,0 +1,75 @@
+// SdkTable: what the Windows SDK defines, for the names that a pasted source
+// leaves undefined.
+//
+//   const SdkTable& sdk = windowsSdkTable();
+//   sdk.findMacro("WM_USER")->body == "0x0400"
+//   sdk.findType("DWORD")->size == 4
+//
+// The table of the real SDK is generated at build time from the mingw-w64
+// headers, as a 32-bit program sees them (scripts/generate-sdk-table.py); it
+// is never edited by hand. Tests build small tables of their own from arrays.
+// Every array is sorted by name (byte order), so that lookups are binary
+// searches and the table needs no start-up work.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tavrin::csemantics {
+
+// A macro definition as the headers give it. `parameters` is the parameter
+// list between the parentheses as written, with blanks removed ("x,y",
+// "fmt,..."); `body` is the replacement list, comments removed and blanks
+// collapsed to one space.
+struct SdkMacro {
+  std::string_view name;
+  bool functionLike = false;
+  std::string_view parameters;
+  std::string_view body;
+};
+
+// An enumeration constant and its value.
+struct SdkEnumerator {
+  std::string_view name;
+  std::int64_t value = 0;
+};
+
+enum class SdkTypeKind : std::uint8_t { Integer, Pointer, Floating, Other };
+
+// A type name: a typedef ("DWORD", "HWND") or a tagged type ("struct _RECT").
+// `size` is sizeof in bytes on 32-bit Windows; `isSigned` matters for
+// integers only.
+struct SdkType {
+  std::string_view name;
+  SdkTypeKind kind = SdkTypeKind::Other;
+  std::uint16_t size = 0;
+  bool isSigned = false;
+};
+
+class SdkTable {
+ public:
+  // Each span must be sorted by name and hold each name once.
+  constexpr SdkTable(std::span<const SdkMacro> macros, std::span<const SdkEnumerator> enumerators,
+                     std::span<const SdkType> types) noexcept
+      : macros_(macros), enumerators_(enumerators), types_(types) {}
+
+  // Null when the table does not have the name.
+  [[nodiscard]] const SdkMacro* findMacro(std::string_view name) const noexcept;
+  [[nodiscard]] const SdkEnumerator* findEnumerator(std::string_view name) const noexcept;
+  [[nodiscard]] const SdkType* findType(std::string_view name) const noexcept;
+
+  [[nodiscard]] std::span<const SdkMacro> macros() const noexcept { return macros_; }
+  [[nodiscard]] std::span<const SdkEnumerator> enumerators() const noexcept { return enumerators_; }
+  [[nodiscard]] std::span<const SdkType> types() const noexcept { return types_; }
+
+ private:
+  std::span<const SdkMacro> macros_;
+  std::span<const SdkEnumerator> enumerators_;
+  std::span<const SdkType> types_;
+};
+
+// The table of the Windows SDK, generated from the mingw-w64 headers.
+[[nodiscard]] const SdkTable& windowsSdkTable() noexcept;
+
+}  // namespace tavrin::csemantics
