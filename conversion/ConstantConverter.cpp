@@ -61,7 +61,7 @@ Text convertDefinitions(std::string_view source, std::string_view pattern, int v
 Text replaceBatch(std::string_view text, std::optional<int> count, int start, bool caseSensitive,
                   std::initializer_list<Replacement> pairs) {
   if (start == 0) start = 1;
-  Text result(text.substr(0, text.find('\0')));
+  Text result(asText(text));
   for (const Replacement& pair : pairs) {
     result = replaceText(result, pair.find, pair.replacement, start, count, caseSensitive);
   }

@@ -18,8 +18,7 @@ Text readEditText(HWND edit) {
 }
 
 void writeEditText(HWND edit, std::string_view text) {
-  // A Text ends at its first NUL byte.
-  const std::wstring wide = toWide(text.substr(0, text.find('\0')));
+  const std::wstring wide = toWide(text);
   SetWindowTextW(edit, wide.c_str());
   SendMessageW(edit, EM_SETSEL, 0, 0);
   SendMessageW(edit, EM_SCROLLCARET, 0, 0);

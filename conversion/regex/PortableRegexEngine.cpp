@@ -37,10 +37,10 @@ struct MatchData {
 
   size_t matchCount() const { return spans.size() / spansPerMatch; }
   const Span& span(size_t match, size_t group) const { return spans[match * spansPerMatch + group]; }
-  std::wstring text(const Span& span) const {
-    if (!narrow) return wideSubject.substr(span.offset, span.length);
-    const auto begin = narrowSubject.begin() + static_cast<std::ptrdiff_t>(span.offset);
-    return std::wstring(begin, begin + static_cast<std::ptrdiff_t>(span.length));
+  // An ASCII subject's bytes are already the Text.
+  Text text(const Span& span) const {
+    if (narrow) return narrowSubject.substr(span.offset, span.length);
+    return fromWide(std::wstring_view(wideSubject).substr(span.offset, span.length));
   }
 };
 
@@ -52,7 +52,7 @@ class PortableSubMatches final : public RegexSubMatches {
   std::optional<double> count() const override {
     return static_cast<double>(data_->spansPerMatch - 1);
   }
-  std::optional<std::wstring> item(long index) const override {
+  std::optional<Text> item(long index) const override {
     if (index < 0 || static_cast<size_t>(index) + 1 >= data_->spansPerMatch) return std::nullopt;
     const Span& span = data_->span(match_, static_cast<size_t>(index) + 1);
     if (!span.matched()) return std::nullopt;
@@ -69,7 +69,7 @@ class PortableMatch final : public RegexMatch {
   PortableMatch(std::shared_ptr<const MatchData> data, size_t match)
       : data_(std::move(data)), match_(match) {}
 
-  std::optional<std::wstring> value() const override { return data_->text(data_->span(match_, 0)); }
+  std::optional<Text> value() const override { return data_->text(data_->span(match_, 0)); }
   std::optional<double> firstIndex() const override {
     return static_cast<double>(data_->span(match_, 0).offset);
   }
@@ -151,7 +151,7 @@ class PortableExpression final : public RegexExpression {
   std::optional<std::wstring> pattern() const override { return pattern_; }
 
   std::shared_ptr<RegexMatchCollection> execute(std::string_view subject) override {
-    subject = subject.substr(0, subject.find('\0'));
+    subject = asText(subject);
     auto data = std::make_shared<MatchData>();
     try {
       if (isAscii(pattern_) && isAscii(subject)) {

@@ -2,12 +2,14 @@
 //
 // The interface mirrors the automation objects of VBScript.RegExp, one class
 // per object: an expression, the match collection that its Execute returns, a
-// match, and a match's sub-match collection. Strings are wide (CodePage936.h)
-// and indices are 0-based, as the objects have them.
+// match, and a match's sub-match collection. Indices are 0-based, as the
+// objects have them. The pattern and the result of Replace are wide strings
+// (CodePage936.h).
 //
-// The subject of Execute and Replace is a Text: an engine that matches wide
-// strings converts it, one that can match the bytes as they are (an ASCII
-// text) need not. FirstIndex counts UTF-16 units all the same.
+// The subject of Execute and Replace is a Text, and so are the texts of the
+// matches and groups: an engine that matches wide strings converts them, one
+// that can match the bytes as they are (an ASCII text) need not convert at
+// all. FirstIndex counts UTF-16 units all the same.
 //
 // An engine reports failure and nothing else: a property write returns false,
 // a read returns nullopt, a method that yields an object returns null. What a
@@ -20,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Text.h"
+
 namespace tavrin {
 
 class RegexSubMatches {
@@ -28,13 +32,13 @@ class RegexSubMatches {
   [[nodiscard]] virtual std::optional<double> count() const = 0;
   // A group that took no part in the match has no value: nullopt, as for a
   // failed call.
-  [[nodiscard]] virtual std::optional<std::wstring> item(long index) const = 0;
+  [[nodiscard]] virtual std::optional<Text> item(long index) const = 0;
 };
 
 class RegexMatch {
  public:
   virtual ~RegexMatch() = default;
-  [[nodiscard]] virtual std::optional<std::wstring> value() const = 0;
+  [[nodiscard]] virtual std::optional<Text> value() const = 0;
   // In UTF-16 units from the start of the subject.
   [[nodiscard]] virtual std::optional<double> firstIndex() const = 0;
   [[nodiscard]] virtual std::unique_ptr<RegexSubMatches> subMatches() const = 0;

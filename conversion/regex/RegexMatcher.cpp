@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "text/CodePage936.h"
 #include "text/TextOps.h"
@@ -18,6 +19,8 @@ int toInteger(std::optional<double> number) {
   return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
 }
 
+// A failed call's answer is the empty Text.
+Text toText(std::optional<Text> text) { return text ? std::move(*text) : Text(); }
 Text toText(const std::optional<std::wstring>& wide) { return wide ? fromWide(*wide) : Text(); }
 
 constexpr int kNotFound = -2;
@@ -51,7 +54,7 @@ bool RegexMatcher::run(std::string_view pattern, std::string_view subject, bool 
   }
   // The old collection goes only now, when the new one takes its place.
   matches_ = expression_ ? expression_->execute(subject) : nullptr;
-  lastSubject_ = Text(subject.substr(0, subject.find('\0')));
+  lastSubject_ = Text(asText(subject));
   positionCache_ = {};
   return matches_ != nullptr;
 }

@@ -26,12 +26,19 @@ std::optional<std::wstring> stringResult(const LateBoundObject& object, const wc
   return variantToString(*result.get());
 }
 
+std::optional<Text> textResult(const LateBoundObject& object, const wchar_t* name,
+                               std::initializer_list<VARIANT> args = {}) {
+  const std::optional<std::wstring> wide = stringResult(object, name, args);
+  if (!wide) return std::nullopt;
+  return fromWide(*wide);
+}
+
 class VbscriptSubMatches final : public RegexSubMatches {
  public:
   explicit VbscriptSubMatches(ComPtr<IDispatch> object) : object_(std::move(object)) {}
   std::optional<double> count() const override { return numberResult(object_, L"Count"); }
-  std::optional<std::wstring> item(long index) const override {
-    return stringResult(object_, L"Item", {longArgument(index)});
+  std::optional<Text> item(long index) const override {
+    return textResult(object_, L"Item", {longArgument(index)});
   }
 
  private:
@@ -41,7 +48,7 @@ class VbscriptSubMatches final : public RegexSubMatches {
 class VbscriptMatch final : public RegexMatch {
  public:
   explicit VbscriptMatch(ComPtr<IDispatch> object) : object_(std::move(object)) {}
-  std::optional<std::wstring> value() const override { return stringResult(object_, L"Value"); }
+  std::optional<Text> value() const override { return textResult(object_, L"Value"); }
   std::optional<double> firstIndex() const override {
     return numberResult(object_, L"FirstIndex");
   }

@@ -64,9 +64,6 @@ std::basic_string<OutChar> convert(const IconvHandle& cd, std::basic_string_view
   return out;
 }
 
-// A Text ends at its first zero byte.
-std::string_view asText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
-
 const IconvHandle& cp936ToWide() {
   thread_local const IconvHandle converter("WCHAR_T", "CP936");
   return converter;

@@ -77,8 +77,6 @@ std::wstring oneUnitPerCharacter(std::wstring_view wide, bool* lossy) {
   return units;
 }
 
-std::string_view asText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
-
 }  // namespace
 
 std::wstring toWide(std::string_view text) {

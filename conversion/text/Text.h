@@ -6,7 +6,9 @@
 // ends at its first zero byte; the empty string also stands for an absent text.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -14,5 +16,15 @@ using Text = std::string;
 
 // The code page of every Text, whatever the system's own ANSI code page is.
 inline constexpr unsigned kTextCodePage = 936;
+
+// The Text that `bytes` holds: everything before its first zero byte.
+//   asText(std::string_view("ab\0cd", 5)) == "ab"
+[[nodiscard]] inline std::string_view asText(std::string_view bytes) noexcept {
+  if (bytes.empty()) return bytes;  // its data() may be null, which memchr must not see
+  const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+  return zero == nullptr ? bytes
+                         : bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) -
+                                                                    bytes.data()));
+}
 
 }  // namespace tavrin

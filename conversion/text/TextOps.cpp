@@ -5,14 +5,6 @@
 namespace tavrin {
 namespace {
 
-// A Text ends at its first zero byte.
-std::string_view asText(std::string_view bytes) {
-  if (bytes.empty()) return bytes;  // its data() may be null, which memchr must not see
-  const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-  return zero == nullptr ? bytes
-                         : bytes.substr(0, static_cast<const char*>(zero) - bytes.data());
-}
-
 bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
 char foldAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : byte; }

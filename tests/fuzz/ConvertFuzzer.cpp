@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const tavrin::RegexEngine& engine = tavrin::portableRegexEngine();
   const tavrin::Text output = tavrin::convertVcToE(source, engine);
 
-  const std::string_view text = source.substr(0, source.find('\0'));
+  const std::string_view text = tavrin::asText(source);
   const bool wholeCharacters = tavrin::fromWide(tavrin::toWide(text)) == text;
 
   tavrin::RegexMatcher matcher(engine);

@@ -11,9 +11,9 @@
 
 namespace {
 
+using tavrin::asText;
 using tavrin::Text;
 
-std::string_view asText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 bool lead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
