@@ -7,20 +7,12 @@
 
 #include "MainWindow.h"
 #include "MainWindowLayout.h"
+#include "ProgramState.h"
 #include "RuntimeError.h"
 
 namespace tavrin::ui {
 
 namespace {
-
-struct ProgramState {
-  // Set just before the message loop is entered; a quit request is posted
-  // only once it is set.
-  bool messageLoopStarted = false;
-  bool oleInitialised = false;
-};
-
-ProgramState program;
 
 struct WindowSearch {
   HWND ignored;  // the window whose final clean-up is running
@@ -49,7 +41,7 @@ bool programWindowExists(HWND ignored = nullptr) {
 // The quit rule: once the last window of the program is gone, and the loop
 // has started, the loop is asked to end.
 void onProgramWindowDestroyed(HWND window) {
-  if (program.messageLoopStarted && !programWindowExists(window)) PostQuitMessage(0);
+  if (programState().messageLoopStarted && !programWindowExists(window)) PostQuitMessage(0);
 }
 
 // The program file's full path without its last backslash and what follows.
@@ -85,6 +77,7 @@ int runMessageLoop(MainWindow& window) {
 }  // namespace
 
 int runProgram() {
+  ProgramState& program = programState();
   program.oleInitialised = SUCCEEDED(OleInitialize(nullptr));
   useProgramFolder();
   const auto window = MainWindow::open(GetModuleHandleW(nullptr), onProgramWindowDestroyed);
@@ -93,12 +86,6 @@ int runProgram() {
   const int exitCode = programWindowExists() ? runMessageLoop(*window) : 0;
   releaseProgram();
   return exitCode;
-}
-
-void releaseProgram() {
-  if (!program.oleInitialised) return;
-  program.oleInitialised = false;
-  OleUninitialize();
 }
 
 }  // namespace tavrin::ui

@@ -12,8 +12,4 @@ namespace tavrin::ui {
 // with -1 instead. The command line is not used.
 int runProgram();
 
-// The end-of-program release, shared by the normal end and the failure end:
-// uninitialises OLE if start-up initialised it. Safe to call more than once.
-void releaseProgram();
-
 }  // namespace tavrin::ui

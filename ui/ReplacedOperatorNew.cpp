@@ -13,7 +13,7 @@
 namespace {
 
 [[noreturn]] void reportAllocationFailure(std::size_t bytes) {
-  std::array<char, 96> message{};
+  std::array<wchar_t, 96> message{};
   tavrin::ui::reportRuntimeError(tavrin::ui::composeAllocationFailureMessage(bytes, message));
 }
 

@@ -5,19 +5,17 @@
 #include <algorithm>
 #include <array>
 
-#include "Program.h"
+#include "ProgramState.h"
 
 namespace tavrin::ui {
 
 namespace {
 
-// "运行时出错!", "错误信息：" (a full-width colon), "分配 ", " 字节内存失败!"
-constexpr std::string_view kRuntimeErrorHeading = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!";
-constexpr std::string_view kErrorMessageLabel = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
-constexpr std::string_view kAllocationPrefix = "\xB7\xD6\xC5\xE4 ";
-constexpr std::string_view kAllocationSuffix = " \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
-// "错误", the box's title.
-constexpr std::wstring_view kErrorTitle = L"\u9519\u8BEF";
+constexpr std::wstring_view kRuntimeErrorHeading = L"运行时出错!";
+constexpr std::wstring_view kErrorMessageLabel = L"错误信息：";  // a full-width colon
+constexpr std::wstring_view kAllocationPrefix = L"分配 ";
+constexpr std::wstring_view kAllocationSuffix = L" 字节内存失败!";
+constexpr std::wstring_view kErrorTitle = L"错误";
 
 // Reports made while an earlier box is still up (its message loop runs the
 // window's handlers) show boxes of their own; past this depth memory is
@@ -27,27 +25,27 @@ int nestedReports = 0;
 
 class BufferWriter {
  public:
-  explicit BufferWriter(std::span<char> buffer) : buffer_(buffer) {}
-  void append(std::string_view piece) {
+  explicit BufferWriter(std::span<wchar_t> buffer) : buffer_(buffer) {}
+  void append(std::wstring_view piece) {
     const std::size_t room = buffer_.size() - used_;
     const std::size_t taken = std::min(room, piece.size());
     std::copy_n(piece.data(), taken, buffer_.data() + used_);
     used_ += taken;
   }
-  [[nodiscard]] std::string_view written() const { return {buffer_.data(), used_}; }
+  [[nodiscard]] std::wstring_view written() const { return {buffer_.data(), used_}; }
 
  private:
-  std::span<char> buffer_;
+  std::span<wchar_t> buffer_;
   std::size_t used_ = 0;
 };
 
 }  // namespace
 
-std::string_view composeAllocationFailureMessage(std::size_t bytes, std::span<char> buffer) {
-  std::array<char, 24> digits{};
+std::wstring_view composeAllocationFailureMessage(std::size_t bytes, std::span<wchar_t> buffer) {
+  std::array<wchar_t, 24> digits{};
   std::size_t start = digits.size();
   do {
-    digits[--start] = static_cast<char>('0' + bytes % 10);
+    digits[--start] = static_cast<wchar_t>(L'0' + bytes % 10);
     bytes /= 10;
   } while (bytes != 0);
   BufferWriter writer(buffer);
@@ -57,35 +55,32 @@ std::string_view composeAllocationFailureMessage(std::size_t bytes, std::span<ch
   return writer.written();
 }
 
-std::string_view composeRuntimeErrorText(std::string_view message, std::span<char> buffer) {
-  // A Text ends at its first NUL byte.
-  message = message.substr(0, message.find('\0'));
+std::wstring_view composeRuntimeErrorText(std::wstring_view message, std::span<wchar_t> buffer) {
+  message = message.substr(0, message.find(L'\0'));
   BufferWriter writer(buffer);
   writer.append(kRuntimeErrorHeading);
-  writer.append("\r\n\r\n");
+  writer.append(L"\r\n\r\n");
   if (!message.empty()) {
     writer.append(kErrorMessageLabel);
     writer.append(message);
-    writer.append("\r\n");
+    writer.append(L"\r\n");
   }
   return writer.written();
 }
 
-void reportRuntimeError(std::string_view message) {
+void reportRuntimeError(std::wstring_view message) {
   if (++nestedReports > kMostNestedReports) {
     releaseProgram();
     ExitProcess(static_cast<UINT>(-1));
   }
   // Everything here lives on the stack: the report may be about memory that
   // has run out.
-  std::array<char, 1024> text{};
-  const std::string_view composed = composeRuntimeErrorText(message, text);
-  std::array<wchar_t, 1024> wide{};
-  const int length =
-      MultiByteToWideChar(kTextCodePage, 0, composed.data(), static_cast<int>(composed.size()),
-                          wide.data(), static_cast<int>(wide.size() - 1));
-  wide[static_cast<std::size_t>(std::max(length, 0))] = L'\0';
-  MessageBoxW(nullptr, wide.data(), kErrorTitle.data(), MB_OK | MB_ICONERROR);
+  // One place is kept for the terminating NUL that MessageBoxW needs.
+  std::array<wchar_t, 1024> text{};
+  const std::wstring_view composed =
+      composeRuntimeErrorText(message, std::span(text).first(text.size() - 1));
+  text[composed.size()] = L'\0';
+  MessageBoxW(nullptr, text.data(), kErrorTitle.data(), MB_OK | MB_ICONERROR);
   releaseProgram();
   ExitProcess(static_cast<UINT>(-1));
 }

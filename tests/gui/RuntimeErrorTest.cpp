@@ -10,53 +10,51 @@
 namespace tavrin::ui {
 namespace {
 
-// "运行时出错!" CR LF CR LF and "错误信息：" in code page 936.
-const std::string kHeading = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";
-const std::string kLabel = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
-// "分配 " and " 字节内存失败!"
-const std::string kAllocation = "\xB7\xD6\xC5\xE4 ";
-const std::string kFailed = " \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
+const std::wstring kHeading = L"运行时出错!\r\n\r\n";
+const std::wstring kLabel = L"错误信息：";
+const std::wstring kAllocation = L"分配 ";
+const std::wstring kFailed = L" 字节内存失败!";
 
 TEST(RuntimeErrorTextTest, ComposesHeadingThenLabelledMessage) {
   const struct Case {
-    std::string message;
-    std::string expected;
+    std::wstring message;
+    std::wstring expected;
   } kCases[] = {
-      {"", kHeading},  // no message: the heading alone
-      {"x", kHeading + kLabel + "x\r\n"},
-      {std::string(kWindowNotCreatedMessage), kHeading + kLabel +
-                                                  std::string(kWindowNotCreatedMessage) + "\r\n"},
-      // A Text ends at its first NUL byte.
-      {std::string("ab\0cd", 5), kHeading + kLabel + "ab\r\n"},
-      {std::string("\0cd", 3), kHeading},
+      {L"", kHeading},  // no message: the heading alone
+      {L"x", kHeading + kLabel + L"x\r\n"},
+      {std::wstring(kWindowNotCreatedMessage),
+       kHeading + kLabel + std::wstring(kWindowNotCreatedMessage) + L"\r\n"},
+      // The message ends at its first NUL.
+      {std::wstring(L"ab\0cd", 5), kHeading + kLabel + L"ab\r\n"},
+      {std::wstring(L"\0cd", 3), kHeading},
   };
   for (const Case& entry : kCases) {
-    SCOPED_TRACE(entry.message);
-    std::array<char, 256> buffer{};
+    SCOPED_TRACE(::testing::PrintToString(entry.message));
+    std::array<wchar_t, 256> buffer{};
     EXPECT_EQ(composeRuntimeErrorText(entry.message, buffer), entry.expected);
   }
 }
 
 TEST(RuntimeErrorTextTest, ATooSmallBufferCutsTheTextShort) {
-  std::array<char, 8> buffer{};
-  EXPECT_EQ(composeRuntimeErrorText("message", buffer), kHeading.substr(0, 8));
+  std::array<wchar_t, 8> buffer{};
+  EXPECT_EQ(composeRuntimeErrorText(L"message", buffer), kHeading.substr(0, 8));
 }
 
 TEST(RuntimeErrorTextTest, AllocationMessageWritesTheCountInFull) {
   const struct Case {
     std::size_t bytes;
-    const char* digits;
+    const wchar_t* digits;
   } kCases[] = {
-      {0, "0"},
-      {64, "64"},
-      {2147483647, "2147483647"},
+      {0, L"0"},
+      {64, L"64"},
+      {2147483647, L"2147483647"},
       // Above 2 GiB the count is not wrapped into an Integer.
-      {std::size_t{3} << 30, "3221225472"},
-      {SIZE_MAX, "18446744073709551615"},
+      {std::size_t{3} << 30, L"3221225472"},
+      {SIZE_MAX, L"18446744073709551615"},
   };
   for (const Case& entry : kCases) {
-    SCOPED_TRACE(entry.digits);
-    std::array<char, 96> buffer{};
+    SCOPED_TRACE(::testing::PrintToString(entry.digits));
+    std::array<wchar_t, 96> buffer{};
     EXPECT_EQ(composeAllocationFailureMessage(entry.bytes, buffer),
               kAllocation + entry.digits + kFailed);
   }
