@@ -17,11 +17,18 @@ Text readEditText(HWND edit) {
   return fromWide(wide);
 }
 
-void writeEditText(HWND edit, std::string_view text) {
-  const std::wstring wide = toWide(text);
-  SetWindowTextW(edit, wide.c_str());
+namespace {
+
+void setWholeText(HWND edit, const std::wstring& text) {
+  SetWindowTextW(edit, text.c_str());
   SendMessageW(edit, EM_SETSEL, 0, 0);
   SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
+
+}  // namespace
+
+void writeEditText(HWND edit, std::string_view text) { setWholeText(edit, toWide(text)); }
+
+void writeEditText(HWND edit, std::wstring_view text) { setWholeText(edit, std::wstring(text)); }
 
 }  // namespace tavrin::ui

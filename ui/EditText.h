@@ -20,5 +20,7 @@ namespace tavrin::ui {
 // Replaces the box's whole content; the caret goes to the start and the box
 // scrolls to the top. An empty text empties the box.
 void writeEditText(HWND edit, std::string_view text);
+// The same for the window's own texts, which are wide already.
+void writeEditText(HWND edit, std::wstring_view text);
 
 }  // namespace tavrin::ui

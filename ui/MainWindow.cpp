@@ -2,15 +2,15 @@
 
 #include <commctrl.h>
 
+#include <windowsx.h>
+
 #include <array>
 
-#include "text/CodePage936.h"
 #include "ConstantConverter.h"
 #include "EditText.h"
-#include "MainWindowLayout.h"
 #include "SampleDefines.h"
-#include "text/TextOps.h"
 #include "VisualStyle.h"
+#include "text/TextOps.h"
 
 namespace tavrin::ui {
 
@@ -39,6 +39,16 @@ bool takesTabFocus(HWND control) {
          (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP);
 }
 
+// The rows whose controls the Tab key visits, in the layout's order.
+constexpr auto kTabOrder = [] {
+  std::array<std::size_t, kLayoutRowCount> rows{};
+  std::size_t count = 0;
+  for (std::size_t row = 0; row < kLayoutRowCount; ++row) {
+    if (kMainWindowLayout[row].tabStop) rows[count++] = row;
+  }
+  return std::pair{rows, count};
+}();
+
 HWND createChild(const LayoutRow& row, std::size_t index, HWND parent, HINSTANCE instance) {
   const wchar_t* className = WC_EDITW;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (row.tabStop ? WS_TABSTOP : 0);
@@ -61,8 +71,8 @@ HWND createChild(const LayoutRow& row, std::size_t index, HWND parent, HINSTANCE
     case ControlKind::topLevelWindow:
       return nullptr;
   }
-  const std::wstring text =
-      row.kind == ControlKind::pushButton ? toWide(row.text) : std::wstring{};
+  // An edit box's text is written once it exists (writeEditText).
+  const std::wstring text(row.kind == ControlKind::pushButton ? row.text : std::wstring_view{});
   return CreateWindowExW(exStyle, className, text.c_str(), style, row.left, row.top, row.width,
                          row.height, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(index))),
@@ -111,7 +121,7 @@ bool MainWindow::create() {
   const LayoutRow& row = kMainWindowLayout[kMainWindowRow];
   const int left = (GetSystemMetrics(SM_CXSCREEN) - row.width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - row.height) / 2;
-  const std::wstring title = toWide(row.text);
+  const std::wstring title(row.text);
   // A fixed frame with a caption and the system menu: no sizing border, no
   // minimise or maximise box.
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -128,8 +138,8 @@ bool MainWindow::create() {
 
   // 2. and 3. The controls, each made hidden, then shown without activating.
   if (!createControls()) return false;
-  for (HWND control : {高级选择夹1, 编辑框_VC, 按钮_转换, 编辑框_易, 按钮_联系}) {
-    ShowWindow(control, SW_SHOWNA);
+  for (std::size_t row = kTabRow; row < kLayoutRowCount; ++row) {
+    ShowWindow(controls_[row], SW_SHOWNA);
   }
   // 4. The look is on before the window is first drawn.
   onWindowCreated();
@@ -140,23 +150,19 @@ bool MainWindow::create() {
 }
 
 bool MainWindow::createControls() {
-  std::array<HWND, kLayoutRowCount> made{window_};
   for (std::size_t index = kTabRow; index < kLayoutRowCount; ++index) {
     const LayoutRow& row = kMainWindowLayout[index];
-    made[index] = createChild(row, index, made[static_cast<std::size_t>(row.parent)], instance_);
-    if (!made[index]) return false;
+    const auto parent = static_cast<std::size_t>(row.parent);
+    controls_[index] =
+        createChild(row, index, parent == kMainWindowRow ? window_ : controls_[parent], instance_);
+    if (!controls_[index]) return false;
   }
-  高级选择夹1 = made[kTabRow];
-  编辑框_VC = made[kSourceEditRow];
-  按钮_转换 = made[kConvertButtonRow];
-  编辑框_易 = made[kResultEditRow];
-  按钮_联系 = made[kFeedbackButtonRow];
 
   tabFont_.reset(CreateFontW(-kTabFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"SimSun"));
   setFont(高级选择夹1, tabFont_ ? tabFont_.get() : guiFont());
-  std::wstring tabText = toWide(kMainWindowLayout[kTabRow].text);
+  std::wstring tabText(kMainWindowLayout[kTabRow].text);
   TCITEMW tab{};
   tab.mask = TCIF_TEXT;
   tab.pszText = tabText.data();
@@ -169,13 +175,14 @@ bool MainWindow::createControls() {
                     reinterpret_cast<DWORD_PTR>(this));
   addTabHint();
 
-  for (HWND control : {编辑框_VC, 按钮_转换, 编辑框_易, 按钮_联系}) setFont(control, guiFont());
-  for (HWND edit : {编辑框_VC, 编辑框_易}) {
+  for (std::size_t row = kSourceEditRow; row < kLayoutRowCount; ++row) {
+    setFont(controls_[row], guiFont());
+    if (kMainWindowLayout[row].kind != ControlKind::editBox) continue;
     // The platform's largest text instead of the 32,767 characters a user
     // may otherwise type or paste: a header pasted whole arrives whole.
-    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(controls_[row], EM_SETLIMITTEXT, 0, 0);
+    writeEditText(controls_[row], kMainWindowLayout[row].text);
   }
-  writeEditText(编辑框_VC, kMainWindowLayout[kSourceEditRow].text);
   SetWindowSubclass(编辑框_VC, sourceProcedure, kSourceSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
   return true;
@@ -189,7 +196,7 @@ void MainWindow::addTabHint() {
                                        nullptr, instance_, nullptr);
   // Owned by the window, so destroyed with it.
   if (!tooltip) return;
-  tabHint_ = toWide(kTabHint);
+  tabHint_ = kTabHint;
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_SUBCLASS;
@@ -251,11 +258,12 @@ LRESULT CALLBACK MainWindow::pageProcedure(HWND window, UINT message, WPARAM wPa
 LRESULT CALLBACK MainWindow::sourceProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
   if (message == WM_LBUTTONDOWN) {
-    // Before the box handles the press, which then always reaches it.
-    const int keys = (GetKeyState(VK_CONTROL) < 0 ? 1 : 0) | (GetKeyState(VK_SHIFT) < 0 ? 2 : 0) |
+    // Before the box handles the press, which then always reaches it. The
+    // message says whether Ctrl and Shift were down; Alt it does not carry.
+    const int keys = ((wParam & MK_CONTROL) ? 1 : 0) | ((wParam & MK_SHIFT) ? 2 : 0) |
                      (GetKeyState(VK_MENU) < 0 ? 4 : 0);
-    reinterpret_cast<MainWindow*>(self)->onSourceLeftButtonDown(LOWORD(lParam), HIWORD(lParam),
-                                                                keys);
+    reinterpret_cast<MainWindow*>(self)->onSourceLeftButtonDown(GET_X_LPARAM(lParam),
+                                                                GET_Y_LPARAM(lParam), keys);
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, sourceProcedure, kSourceSubclassId);
   }
@@ -279,15 +287,12 @@ void MainWindow::onSourceLeftButtonDown(int /*x*/, int /*y*/, int /*keys*/) {
 }
 
 void MainWindow::onFeedbackClicked() {
-  const std::wstring text = toWide(kFeedbackContact);
-  const std::wstring caption = toWide(kFeedbackCaption);
   // Task-modal: every window of the thread is disabled until the box closes.
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, kFeedbackContact.data(), kFeedbackCaption.data(), MB_OK | MB_TASKMODAL);
 }
 
 void MainWindow::onTextTooLong() {
-  const std::wstring text = toWide(kTextTooLong);
-  MessageBoxW(window_, text.c_str(), L"Tavrin", MB_OK | MB_ICONWARNING);
+  MessageBoxW(window_, kTextTooLong.data(), L"Tavrin", MB_OK | MB_ICONWARNING);
 }
 
 void MainWindow::onActivate(WPARAM state) {
@@ -301,9 +306,9 @@ void MainWindow::onSetFocus() {
     SetFocus(lastFocus_);
     return;
   }
-  for (HWND control : {高级选择夹1, 编辑框_VC, 按钮_转换, 编辑框_易, 按钮_联系}) {
-    if (takesTabFocus(control)) {
-      SetFocus(control);
+  for (std::size_t row = kTabRow; row < kLayoutRowCount; ++row) {
+    if (takesTabFocus(controls_[row])) {
+      SetFocus(controls_[row]);
       return;
     }
   }
@@ -359,19 +364,19 @@ bool MainWindow::handleKey(const MSG& message) {
 }
 
 void MainWindow::moveFocus(bool backwards) {
-  const std::array<HWND, 4> order{编辑框_VC, 按钮_转换, 编辑框_易, 按钮_联系};
-  const int count = static_cast<int>(order.size());
+  const auto& [order, tabStops] = kTabOrder;
+  const int count = static_cast<int>(tabStops);
   const HWND focus = GetFocus();
   int current = -1;
   for (int index = 0; index < count; ++index) {
-    if (order[static_cast<std::size_t>(index)] == focus) current = index;
+    if (controls_[order[static_cast<std::size_t>(index)]] == focus) current = index;
   }
   // From outside the order (the tab control, the window itself) Tab goes
   // to the first and Shift+Tab to the last.
   if (current < 0) current = backwards ? 0 : count - 1;
   for (int step = 1; step <= count; ++step) {
     const int next = ((current + (backwards ? -step : step)) % count + count) % count;
-    const HWND candidate = order[static_cast<std::size_t>(next)];
+    const HWND candidate = controls_[order[static_cast<std::size_t>(next)]];
     if (takesTabFocus(candidate)) {
       SetFocus(candidate);
       return;

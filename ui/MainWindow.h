@@ -13,29 +13,24 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "text/Text.h"
+#include "MainWindowLayout.h"
 #include "WindowsHandles.h"
 
 namespace tavrin::ui {
 
 // The text of the feedback box: where comments go.
-inline constexpr std::string_view kFeedbackContact =
-    "\xBB\xB6\xD3\xAD\xCC\xE1\xB3\xF6\xD2\xE2\xBC\xFB\xBA\xCD\xBD\xA8\xD2\xE9\xA3\xBA\xC7\xEB"
-    "\xD4\xDA Tavrin \xCF\xEE\xC4\xBF\xB5\xC4\xCE\xCA\xCC\xE2\xB8\xFA\xD7\xD9\xD2\xB3\xA3\xA8"
-    "issue tracker\xA3\xA9\xCC\xE1\xBD\xBB\xA3\xAC\xD0\xBB\xD0\xBB\xA3\xA1";
-// "您好", the feedback box's caption.
-inline constexpr std::string_view kFeedbackCaption = "\xC4\xFA\xBA\xC3";
-// "编辑框放不下这么多文本：超出上限的部分没有放入，请分几次转换。", shown
-// when typing or a paste went past what an edit box can hold.
-inline constexpr std::string_view kTextTooLong =
-    "\xB1\xE0\xBC\xAD\xBF\xF2\xB7\xC5\xB2\xBB\xCF\xC2\xD5\xE2\xC3\xB4\xB6\xE0\xCE\xC4"
-    "\xB1\xBE\xA3\xBA\xB3\xAC\xB3\xF6\xC9\xCF\xCF\xDE\xB5\xC4\xB2\xBF\xB7\xD6\xC3\xBB"
-    "\xD3\xD0\xB7\xC5\xC8\xEB\xA3\xAC\xC7\xEB\xB7\xD6\xBC\xB8\xB4\xCE\xD7\xAA\xBB\xBB"
-    "\xA1\xA3";
+inline constexpr std::wstring_view kFeedbackContact =
+    L"欢迎提出意见和建议：请在 Tavrin 项目的问题跟踪页（issue tracker）提交，谢谢！";
+// The feedback box's caption.
+inline constexpr std::wstring_view kFeedbackCaption = L"您好";
+// Shown when typing or a paste went past what an edit box can hold.
+inline constexpr std::wstring_view kTextTooLong =
+    L"编辑框放不下这么多文本：超出上限的部分没有放入，请分几次转换。";
 
 class MainWindow {
  public:
@@ -103,11 +98,14 @@ class MainWindow {
   DestroyedCallback destroyed_;
   // The window destroys itself when it is closed; until then this is it.
   HWND window_ = nullptr;
-  HWND 高级选择夹1 = nullptr;
-  HWND 编辑框_VC = nullptr;
-  HWND 按钮_转换 = nullptr;
-  HWND 编辑框_易 = nullptr;
-  HWND 按钮_联系 = nullptr;
+  // The controls by their rows of kMainWindowLayout (the window's own row
+  // stays empty), and each by the name that the layout gives it.
+  std::array<HWND, kLayoutRowCount> controls_{};
+  HWND& 高级选择夹1 = controls_[kTabRow];
+  HWND& 编辑框_VC = controls_[kSourceEditRow];
+  HWND& 按钮_转换 = controls_[kConvertButtonRow];
+  HWND& 编辑框_易 = controls_[kResultEditRow];
+  HWND& 按钮_联系 = controls_[kFeedbackButtonRow];
   HWND lastFocus_ = nullptr;
   UniqueFont tabFont_;
   std::wstring tabHint_;

@@ -12,21 +12,19 @@
 #include <string_view>
 
 #include "SampleDefines.h"
-#include "text/Text.h"
 
 namespace tavrin::ui {
 
 enum class ControlKind { topLevelWindow, tabControl, editBox, pushButton };
 
 struct LayoutRow {
-  std::string_view name;  // the control's name, as the code calls it (UTF-8)
   ControlKind kind;
   int parent;  // the row of the parent, or -1 for none
   int left;
   int top;
   int width;
   int height;
-  std::string_view text;  // a Text, so code page 936
+  std::wstring_view text;
   bool tabStop;
 };
 
@@ -41,23 +39,41 @@ enum LayoutIndex : std::size_t {
   kLayoutRowCount,
 };
 
-inline constexpr int kCentred = -32768;
+namespace internal {
 
-// "Tavrin[常量转换工具]", "常量转换", "VC->E" and "提意见".
-inline constexpr std::string_view kWindowTitle =
-    "Tavrin[\xB3\xA3\xC1\xBF\xD7\xAA\xBB\xBB\xB9\xA4\xBE\xDF]";
-inline constexpr std::string_view kTabText = "\xB3\xA3\xC1\xBF\xD7\xAA\xBB\xBB";
-inline constexpr std::string_view kTabHint = kTabText;
+// An ASCII text as a wide one, made by the compiler.
+template <std::size_t Length>
+struct WideAscii {
+  explicit consteval WideAscii(std::string_view ascii) {
+    for (std::size_t i = 0; i < Length; ++i) {
+      if (static_cast<unsigned char>(ascii[i]) >= 0x80) throw "not ASCII";
+      chars[i] = static_cast<wchar_t>(ascii[i]);
+    }
+  }
+  constexpr std::wstring_view view() const { return {chars.data(), Length}; }
+  std::array<wchar_t, Length> chars{};
+};
 
+inline constexpr WideAscii<kSampleDefines.size()> kWideSample{kSampleDefines};
+
+}  // namespace internal
+
+inline constexpr std::wstring_view kWindowTitle = L"Tavrin[常量转换工具]";
+inline constexpr std::wstring_view kTabText = L"常量转换";
+inline constexpr std::wstring_view kTabHint = kTabText;
+
+// The window's place is not in the table: it is centred on the display.
 inline constexpr std::array<LayoutRow, kLayoutRowCount> kMainWindowLayout{{
-    {"MainWindow", ControlKind::topLevelWindow, -1, kCentred, kCentred, 637, 393, kWindowTitle,
-     false},
-    {"高级选择夹1", ControlKind::tabControl, kMainWindowRow, -1, -2, 632, 368, kTabText, false},
-    {"编辑框_VC", ControlKind::editBox, kTabRow, 1, 25, 304, 341, kSampleDefines, true},
-    {"按钮_转换", ControlKind::pushButton, kTabRow, 310, 46, 44, 19, "VC->E", true},
-    {"编辑框_易", ControlKind::editBox, kTabRow, 360, 23, 266, 344, "", true},
-    {"按钮_联系", ControlKind::pushButton, kTabRow, 310, 337, 45, 17, "\xCC\xE1\xD2\xE2\xBC\xFB",
-     true},
+    {ControlKind::topLevelWindow, -1, 0, 0, 637, 393, kWindowTitle, false},
+    {ControlKind::tabControl, kMainWindowRow, -1, -2, 632, 368, kTabText, false},
+    // 编辑框_VC, holding the sample (ASCII, so the same in every encoding).
+    {ControlKind::editBox, kTabRow, 1, 25, 304, 341, internal::kWideSample.view(), true},
+    // 按钮_转换
+    {ControlKind::pushButton, kTabRow, 310, 46, 44, 19, L"VC->E", true},
+    // 编辑框_易
+    {ControlKind::editBox, kTabRow, 360, 23, 266, 344, L"", true},
+    // 按钮_联系
+    {ControlKind::pushButton, kTabRow, 310, 337, 45, 17, L"提意见", true},
 }};
 
 // The tab strip's height: the larger of 20 and the tab font's character

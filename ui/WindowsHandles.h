@@ -24,12 +24,10 @@ struct HandleDeleter {
 
 }  // namespace internal
 
-// Fonts, brushes, pens and bitmaps: anything DeleteObject frees.
+// Fonts and bitmaps: GDI objects that DeleteObject frees.
 template <typename Gdi>
 using UniqueGdiObject = std::unique_ptr<Gdi, internal::HandleDeleter<Gdi, &DeleteObject>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
-using UniqueBrush = UniqueGdiObject<HBRUSH>;
-using UniquePen = UniqueGdiObject<HPEN>;
 using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 
 // A memory device context from CreateCompatibleDC.

@@ -65,36 +65,34 @@ ComPtr<IDispatch> variantToObject(const VARIANT& value) {
   return object;
 }
 
-VARIANT boolArgument(bool value) {
+namespace {
+
+// An argument of the given type, its value set by `fill`.
+template <typename Fill>
+VARIANT argument(VARTYPE type, Fill fill) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  v.vt = type;
+  fill(v);
   return v;
+}
+
+}  // namespace
+
+VARIANT boolArgument(bool value) {
+  return argument(VT_BOOL, [&](VARIANT& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 VARIANT doubleArgument(double value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = value;
-  return v;
+  return argument(VT_R8, [&](VARIANT& v) { v.dblVal = value; });
 }
 
 VARIANT longArgument(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
+  return argument(VT_I4, [&](VARIANT& v) { v.lVal = value; });
 }
 
 VARIANT stringArgument(const UniqueBstr& value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = value.get();
-  return v;
+  return argument(VT_BSTR, [&](VARIANT& v) { v.bstrVal = value.get(); });
 }
 
 }  // namespace tavrin

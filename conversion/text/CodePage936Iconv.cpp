@@ -64,22 +64,17 @@ std::basic_string<OutChar> convert(const IconvHandle& cd, std::basic_string_view
   return out;
 }
 
-const IconvHandle& cp936ToWide() {
-  thread_local const IconvHandle converter("WCHAR_T", "CP936");
+// Each thread opens a converter for each direction once, on first use: one
+// per instantiation, told apart by `Direction`.
+template <int Direction>
+const IconvHandle& threadConverter(const char* to, const char* from) {
+  thread_local const IconvHandle converter(to, from);
   return converter;
 }
-const IconvHandle& wideToCp936() {
-  thread_local const IconvHandle converter("CP936", "WCHAR_T");
-  return converter;
-}
-const IconvHandle& utf8ToWide() {
-  thread_local const IconvHandle converter("WCHAR_T", "UTF-8");
-  return converter;
-}
-const IconvHandle& wideToUtf8() {
-  thread_local const IconvHandle converter("UTF-8", "WCHAR_T");
-  return converter;
-}
+const IconvHandle& cp936ToWide() { return threadConverter<0>("WCHAR_T", "CP936"); }
+const IconvHandle& wideToCp936() { return threadConverter<1>("CP936", "WCHAR_T"); }
+const IconvHandle& utf8ToWide() { return threadConverter<2>("WCHAR_T", "UTF-8"); }
+const IconvHandle& wideToUtf8() { return threadConverter<3>("UTF-8", "WCHAR_T"); }
 
 // Most texts are ASCII, which is the same in every encoding here: runs of it
 // are copied, and only the runs of other characters go through iconv.
