@@ -7,6 +7,7 @@
 #include "ConstantConverter.h"
 #include "SampleDefines.h"
 #include "TestEngines.h"
+#include "text/CodePage936.h"
 
 namespace tavrin {
 namespace {
@@ -76,6 +77,14 @@ TEST_P(ConvertVcToETest, ConvertsEachDefinition) {
 INSTANTIATE_TEST_SUITE_P(Engines, ConvertVcToETest,
                          ::testing::ValuesIn(test_support::testEngines()),
                          test_support::engineName);
+
+// The prefix is written as code page 936 bytes, since every Text is; this
+// pins them to the characters they stand for.
+TEST(ConverterConstantsTest, LinePrefixIsFullStopChangLiangSpace) {
+  EXPECT_EQ(kDefaultLinePrefix.size(), 6u);
+  EXPECT_EQ(toWide(kDefaultLinePrefix), L".常量 ");
+  EXPECT_EQ(toWide(kDefaultLineEnd), L"\r\n");
+}
 
 TEST(ConvertDefinitionsTest, PatternWithoutGroupsWritesPrefixAndLineEnd) {
   EXPECT_EQ(convertDefinitions("ab ab", "ab"), ".\xB3\xA3\xC1\xBF \r\n.\xB3\xA3\xC1\xBF \r\n");
