@@ -1,0 +1,48 @@
+// CSemanticsConverter: C `#define` lines to Easy Language constants, each with
+// the value that a C compiler for 32-bit Windows gives it.
+//
+//   convertWithCSemantics("#define WM_APP 0x8000\n#define WM_X (WM_APP + 1)\n")
+//     .declarations == ".常量 WM_APP, \"32768\"\r\n.常量 WM_X, \"32769\"\r\n"
+//
+// The source (code page 936, ending at its first zero byte) is read as a
+// preprocessor reads it (DefinitionReader.h). Every first definition of a
+// name that is object-like and has a value gives one line, in source order:
+// its value expanded (MacroExpander.h, names looked up in the source, then
+// the SDK table) and evaluated (ConstantEvaluator.h), written as
+// ValueFormatter.h says; or, when it cannot be evaluated, an empty constant
+// whose remark gives the reason and the value text. A comment on the
+// definition's own line becomes the remark, after the tool's own remark.
+// Function-like and empty definitions give no line but serve the expansion.
+// A name defined again is counted; where the later definition gives another
+// value, the first one's line says so.
+//
+// No input makes the conversion fail: it always returns lines and counts.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "csemantics/SdkTable.h"
+#include "text/Text.h"
+
+namespace tavrin::csemantics {
+
+struct ConversionSummary {
+  std::size_t written = 0;        // lines written, those that could not be evaluated included
+  std::size_t notEvaluated = 0;   // lines whose value could not be evaluated
+  std::size_t functionLike = 0;   // function-like definitions, given no line
+  std::size_t empty = 0;          // definitions without a value, given no line
+  std::size_t redefinitions = 0;  // later definitions of a name defined before
+};
+
+struct Conversion {
+  Text declarations;
+  ConversionSummary summary;
+};
+
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk);
+
+// With the table of the Windows SDK (windowsSdkTable()).
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source);
+
+}  // namespace tavrin::csemantics

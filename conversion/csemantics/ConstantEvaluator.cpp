@@ -1,0 +1,626 @@
+#include "csemantics/ConstantEvaluator.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "csemantics/LiteralDecoder.h"
+#include "csemantics/Phrases.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+// A type name of a cast or of sizeof.
+struct TypeName {
+  enum class Kind : std::uint8_t { Integer, Pointer, Floating, Void, Other } kind = Kind::Integer;
+  CType integer = kInt;
+  bool isBool = false;
+  unsigned size = 0;  // bytes; 0 when unknown
+  std::string spelling;
+};
+
+bool isQualifier(std::string_view word) {
+  return word == "const" || word == "volatile" || word == "__w64" || word == "__unaligned" ||
+         word == "__ptr32" || word == "__ptr64" || word == "restrict" || word == "__restrict" ||
+         word == "__restrict__" || word == "__const" || word == "__volatile__";
+}
+
+bool isTypeKeyword(std::string_view word) {
+  return isQualifier(word) || word == "void" || word == "char" || word == "short" || word == "int" ||
+         word == "long" || word == "float" || word == "double" || word == "signed" ||
+         word == "__signed" || word == "__signed__" || word == "unsigned" || word == "_Bool" ||
+         word == "struct" || word == "union" || word == "enum" || word == "__int8" ||
+         word == "__int16" || word == "__int32" || word == "__int64";
+}
+
+int precedence(const PpToken& token) {
+  if (token.kind != PpKind::Punctuator) return 0;
+  const std::string& op = token.text;
+  if (op == "||") return 1;
+  if (op == "&&") return 2;
+  if (op == "|") return 3;
+  if (op == "^") return 4;
+  if (op == "&") return 5;
+  if (op == "==" || op == "!=") return 6;
+  if (op == "<" || op == ">" || op == "<=" || op == ">=") return 7;
+  if (op == "<<" || op == ">>") return 8;
+  if (op == "+" || op == "-") return 9;
+  if (op == "*" || op == "/" || op == "%") return 10;
+  return 0;
+}
+
+bool isComparison(std::string_view op) {
+  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+CType promote(CType type) {
+  if (type.isPointer) return type;
+  return type.bits < 32 ? kInt : type;
+}
+
+// The usual arithmetic conversions, for integer types as wide as they are on
+// 32-bit Windows (int and long alike).
+CType common(CType a, CType b) {
+  a = promote(a);
+  b = promote(b);
+  if (a == b) return a;
+  if (a.isSigned == b.isSigned) return a.bits >= b.bits ? a : b;
+  const CType unsignedType = a.isSigned ? b : a;
+  const CType signedType = a.isSigned ? a : b;
+  if (unsignedType.bits >= signedType.bits) return unsignedType;
+  return signedType;
+}
+
+double toDouble(const CValue& value) {
+  if (value.kind == CValue::Kind::Floating) return value.floating;
+  return value.type.isSigned ? static_cast<double>(value.signedValue())
+                             : static_cast<double>(value.bits);
+}
+
+bool truth(const CValue& value) {
+  return value.kind == CValue::Kind::Floating ? value.floating != 0 : value.bits != 0;
+}
+
+CValue boolean(bool value) { return CValue::integer(value ? 1 : 0, kInt); }
+
+bool startsOperand(const PpToken& token) {
+  return token.kind == PpKind::Number || token.kind == PpKind::CharConstant ||
+         token.kind == PpKind::StringLiteral || token.kind == PpKind::Identifier ||
+         token.is("(") || token.is("~") || token.is("!");
+}
+
+class Evaluator {
+ public:
+  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk) : tokens_(tokens), sdk_(sdk) {}
+
+  Result<Evaluation> run() {
+    if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
+    Result<CValue> value = expression();
+    if (!value) return value.failure();
+    if (pos_ < tokens_.size()) return unexpected(tokens_[pos_]);
+    return Evaluation{std::move(value.value()), overflow_};
+  }
+
+ private:
+  class Nesting {
+   public:
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    [[nodiscard]] bool tooDeep() const { return depth_ > 2 * kMaxNesting; }
+
+   private:
+    int& depth_;
+  };
+
+  const PpToken& peek(std::size_t ahead = 0) const {
+    static const PpToken end;
+    return pos_ + ahead < tokens_.size() ? tokens_[pos_ + ahead] : end;
+  }
+
+  static NotEvaluated unexpected(const PpToken& token) {
+    if (token.kind == PpKind::End) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+    if (token.kind == PpKind::Other) return NotEvaluated{phraseWith(Phrase::UnknownCharacter, token.text)};
+    return NotEvaluated{phraseWith(Phrase::UnexpectedToken, token.text)};
+  }
+
+  // An arithmetic error: no value, unless C does not evaluate this operand.
+  Result<CValue> arithmetic(Phrase reason, CValue placeholder) const {
+    if (skip_ > 0) return placeholder;
+    return NotEvaluated{phrase(reason)};
+  }
+
+  void noteOverflow() {
+    if (skip_ == 0) overflow_ = true;
+  }
+
+  Result<CValue> expression() {
+    Result<CValue> value = conditional();
+    while (value && peek().is(",")) {
+      ++pos_;
+      value = conditional();
+    }
+    return value;
+  }
+
+  Result<CValue> conditional() {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
+    Result<CValue> condition = binary(1);
+    if (!condition || !peek().is("?")) return condition;
+    ++pos_;
+    if (condition.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+    const bool chosen = truth(condition.value());
+    if (!chosen) ++skip_;
+    Result<CValue> first = expression();
+    if (!chosen) --skip_;
+    if (!first) return first;
+    if (!peek().is(":")) return unexpected(peek());
+    ++pos_;
+    if (chosen) ++skip_;
+    Result<CValue> second = conditional();
+    if (chosen) --skip_;
+    if (!second) return second;
+    CValue& a = first.value();
+    CValue& b = second.value();
+    CValue& picked = chosen ? a : b;
+    if (a.kind == CValue::Kind::Text || b.kind == CValue::Kind::Text) {
+      if (a.kind != b.kind) return NotEvaluated{phrase(Phrase::TextOperand)};
+      return std::move(picked);
+    }
+    if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) {
+      return CValue::real(toDouble(picked));
+    }
+    if (a.type.isPointer || b.type.isPointer) return CValue::integer(picked.bits, kPointer);
+    return CValue::integer(picked.bits, common(a.type, b.type));
+  }
+
+  Result<CValue> binary(int minimum) {
+    Result<CValue> left = unary();
+    while (left) {
+      const PpToken& op = peek();
+      const int level = precedence(op);
+      if (level == 0 || level < minimum) break;
+      const std::string name = op.text;
+      ++pos_;
+      if (name == "&&" || name == "||") {
+        if (left.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+        const bool leftTruth = truth(left.value());
+        const bool decided = name == "&&" ? !leftTruth : leftTruth;
+        if (decided) ++skip_;
+        Result<CValue> right = binary(level + 1);
+        if (decided) --skip_;
+        if (!right) return right;
+        if (right.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+        left = boolean(decided ? leftTruth : truth(right.value()));
+        continue;
+      }
+      Result<CValue> right = binary(level + 1);
+      if (!right) return right;
+      left = apply(name, left.value(), right.value());
+    }
+    return left;
+  }
+
+  Result<CValue> apply(const std::string& op, const CValue& a, const CValue& b) {
+    if (a.kind == CValue::Kind::Text || b.kind == CValue::Kind::Text) {
+      return NotEvaluated{phrase(Phrase::TextOperand)};
+    }
+    if (a.type.isPointer || b.type.isPointer) {
+      if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating || !isComparison(op)) {
+        return NotEvaluated{phrase(Phrase::PointerOperand)};
+      }
+      return compare(op, a.bits & 0xFFFFFFFFu, b.bits & 0xFFFFFFFFu, false);
+    }
+    if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) return applyFloating(op, a, b);
+    if (op == "<<" || op == ">>") return shift(op, a, b);
+
+    const CType type = common(a.type, b.type);
+    const std::uint64_t x = normalizeBits(a.bits, type);
+    const std::uint64_t y = normalizeBits(b.bits, type);
+    const auto sx = static_cast<std::int64_t>(x);
+    const auto sy = static_cast<std::int64_t>(y);
+    if (isComparison(op)) return compare(op, x, y, type.isSigned);
+    if (op == "&") return CValue::integer(x & y, type);
+    if (op == "|") return CValue::integer(x | y, type);
+    if (op == "^") return CValue::integer(x ^ y, type);
+    if (op == "/" || op == "%") {
+      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::integer(0, type));
+      if (!type.isSigned) return CValue::integer(op == "/" ? x / y : x % y, type);
+      if (sy == -1) {  // -x, without the undefined overflow of INT64_MIN / -1
+        if (x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
+        return CValue::integer(op == "/" ? 0 - x : 0, type);
+      }
+      return CValue::integer(static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy), type);
+    }
+    std::uint64_t result = 0;
+    bool overflow = false;
+    if (op == "+") {
+      result = x + y;
+      if (type.isSigned) {
+        std::int64_t sum = 0;
+        overflow = __builtin_add_overflow(sx, sy, &sum);
+      }
+    } else if (op == "-") {
+      result = x - y;
+      if (type.isSigned) {
+        std::int64_t difference = 0;
+        overflow = __builtin_sub_overflow(sx, sy, &difference);
+      }
+    } else {  // "*"
+      result = x * y;
+      if (type.isSigned) {
+        std::int64_t product = 0;
+        overflow = __builtin_mul_overflow(sx, sy, &product);
+      }
+    }
+    const CValue value = CValue::integer(result, type);
+    if (type.isSigned && type.bits < 64) {
+      // Computed in 64 bits, a 32-bit result overflowed if it does not read back.
+      const std::int64_t wide = op == "+" ? sx + sy : op == "-" ? sx - sy : sx * sy;
+      overflow = wide != value.signedValue();
+    }
+    if (overflow) noteOverflow();
+    return value;
+  }
+
+  static CValue compare(const std::string& op, std::uint64_t x, std::uint64_t y, bool isSigned) {
+    const auto sx = static_cast<std::int64_t>(x);
+    const auto sy = static_cast<std::int64_t>(y);
+    const bool less = isSigned ? sx < sy : x < y;
+    const bool greater = isSigned ? sx > sy : x > y;
+    if (op == "==") return boolean(x == y);
+    if (op == "!=") return boolean(x != y);
+    if (op == "<") return boolean(less);
+    if (op == ">") return boolean(greater);
+    if (op == "<=") return boolean(!greater);
+    return boolean(!less);
+  }
+
+  Result<CValue> applyFloating(const std::string& op, const CValue& a, const CValue& b) const {
+    const double x = toDouble(a);
+    const double y = toDouble(b);
+    if (op == "==") return boolean(x == y);
+    if (op == "!=") return boolean(x != y);
+    if (op == "<") return boolean(x < y);
+    if (op == ">") return boolean(x > y);
+    if (op == "<=") return boolean(x <= y);
+    if (op == ">=") return boolean(x >= y);
+    const std::uint8_t bits =
+        (a.kind == CValue::Kind::Floating && a.type.bits == 32 &&
+         (b.kind != CValue::Kind::Floating || b.type.bits == 32))
+            ? 32
+            : (b.kind == CValue::Kind::Floating && b.type.bits == 32 && a.kind != CValue::Kind::Floating ? 32 : 64);
+    double result = 0;
+    if (op == "+") {
+      result = x + y;
+    } else if (op == "-") {
+      result = x - y;
+    } else if (op == "*") {
+      result = x * y;
+    } else if (op == "/") {
+      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::real(0, bits));
+      result = x / y;
+    } else {
+      return NotEvaluated{phrase(Phrase::FloatingOperand)};
+    }
+    if (bits == 32) result = static_cast<double>(static_cast<float>(result));
+    if (!std::isfinite(result)) return arithmetic(Phrase::NotFinite, CValue::real(0, bits));
+    return CValue::real(result, bits);
+  }
+
+  Result<CValue> shift(const std::string& op, const CValue& a, const CValue& b) const {
+    const CType type = promote(a.type);
+    const std::uint64_t x = normalizeBits(a.bits, type);
+    const CType countType = promote(b.type);
+    const std::uint64_t count = normalizeBits(b.bits, countType);
+    if ((countType.isSigned && static_cast<std::int64_t>(count) < 0) || count >= type.bits) {
+      return arithmetic(Phrase::ShiftOutOfRange, CValue::integer(0, type));
+    }
+    if (op == "<<") return CValue::integer(x << count, type);
+    if (type.isSigned) {
+      return CValue::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(x) >> count), type);
+    }
+    return CValue::integer(x >> count, type);
+  }
+
+  // ---- unary expressions, casts and sizeof ----
+
+  bool isTypeStart(const PpToken& token) const {
+    return token.kind == PpKind::Identifier &&
+           (isTypeKeyword(token.text) || sdk_.findType(token.text) != nullptr);
+  }
+
+  Result<CValue> unary() {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
+    const PpToken& token = peek();
+    if (token.kind == PpKind::Punctuator &&
+        (token.text == "-" || token.text == "+" || token.text == "~" || token.text == "!")) {
+      const std::string op = token.text;
+      ++pos_;
+      Result<CValue> operand = unary();
+      if (!operand) return operand;
+      return applyUnary(op, operand.value());
+    }
+    if (token.kind == PpKind::Identifier && token.text == "__extension__") {
+      ++pos_;
+      return unary();
+    }
+    if (token.kind == PpKind::Identifier && token.text == "sizeof") {
+      ++pos_;
+      return sizeOf();
+    }
+    if (token.is("(") && isTypeStart(peek(1))) {
+      ++pos_;
+      Result<TypeName> type = typeName();
+      if (!type) return type.failure();
+      Result<CValue> operand = unary();
+      if (!operand) return operand;
+      return cast(type.value(), operand.value());
+    }
+    if (token.is("(") && peek(1).kind == PpKind::Identifier) {
+      // `(NAME)` before an operand, or `(NAME *)`: a cast to a type no one knows.
+      std::size_t after = 2;
+      while (peek(after).is("*")) ++after;
+      if (peek(after).is(")") && (after > 2 || startsOperand(peek(after + 1)))) {
+        return NotEvaluated{phraseWith(Phrase::UnknownType, peek(1).text)};
+      }
+    }
+    return primary();
+  }
+
+  Result<CValue> applyUnary(const std::string& op, const CValue& value) {
+    if (value.kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+    if (op == "!") return boolean(!truth(value));
+    if (value.type.isPointer) return NotEvaluated{phrase(Phrase::PointerOperand)};
+    if (value.kind == CValue::Kind::Floating) {
+      if (op == "~") return NotEvaluated{phrase(Phrase::FloatingOperand)};
+      return CValue::real(op == "-" ? -value.floating : value.floating, value.type.bits);
+    }
+    const CType type = promote(value.type);
+    const std::uint64_t x = normalizeBits(value.bits, type);
+    if (op == "+") return CValue::integer(x, type);
+    if (op == "~") return CValue::integer(~x, type);
+    if (type.isSigned && x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
+    return CValue::integer(0 - x, type);
+  }
+
+  Result<TypeName> typeName() {
+    const std::size_t start = pos_;
+    TypeName type;
+    bool sawSigned = false;
+    bool sawUnsigned = false;
+    int longs = 0;
+    std::string base;
+    const SdkType* typedefType = nullptr;
+    while (peek().kind == PpKind::Identifier) {
+      const std::string& word = peek().text;
+      if (isQualifier(word)) {
+      } else if (word == "signed" || word == "__signed" || word == "__signed__") {
+        sawSigned = true;
+      } else if (word == "unsigned") {
+        sawUnsigned = true;
+      } else if (word == "long") {
+        ++longs;
+      } else if (word == "int" && !base.empty() && base != "int") {
+        // short int, long int: `int` adds nothing.
+      } else if (word == "struct" || word == "union" || word == "enum") {
+        if (!base.empty() || peek(1).kind != PpKind::Identifier) break;
+        base = word + " " + peek(1).text;
+        ++pos_;
+        typedefType = sdk_.findType(base);
+      } else if (isTypeKeyword(word)) {
+        if (!base.empty() && !(base == "int" && word == "int")) break;
+        base = word;
+      } else if (base.empty() && !sawSigned && !sawUnsigned && longs == 0 &&
+                 sdk_.findType(word) != nullptr) {
+        base = word;
+        typedefType = sdk_.findType(word);
+      } else {
+        break;
+      }
+      ++pos_;
+    }
+    int pointers = 0;
+    while (peek().is("*")) {
+      ++pointers;
+      ++pos_;
+      while (peek().kind == PpKind::Identifier && isQualifier(peek().text)) ++pos_;
+    }
+    for (std::size_t i = start; i < pos_; ++i) {
+      if (!type.spelling.empty()) type.spelling += ' ';
+      type.spelling += tokens_[i].text;
+    }
+    if (!peek().is(")")) {
+      return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + peek().text)};
+    }
+    ++pos_;
+
+    if (pointers > 0) {
+      type.kind = TypeName::Kind::Pointer;
+      type.integer = kPointer;
+      type.size = 4;
+      return type;
+    }
+    if (typedefType != nullptr) {
+      type.size = typedefType->size;
+      switch (typedefType->kind) {
+        case SdkTypeKind::Integer:
+          if (typedefType->size == 0 || typedefType->size > 8) {
+            return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling)};
+          }
+          type.integer = CType{static_cast<std::uint8_t>(typedefType->size * 8), typedefType->isSigned};
+          return type;
+        case SdkTypeKind::Pointer:
+          type.kind = TypeName::Kind::Pointer;
+          type.integer = kPointer;
+          type.size = 4;
+          return type;
+        case SdkTypeKind::Floating:
+          type.kind = TypeName::Kind::Floating;
+          type.integer = CType{static_cast<std::uint8_t>(typedefType->size == 4 ? 32 : 64), true};
+          return type;
+        case SdkTypeKind::Other:
+          type.kind = TypeName::Kind::Other;
+          return type;
+      }
+    }
+    if (base.rfind("enum ", 0) == 0) {
+      type.size = 4;
+      return type;
+    }
+    if (base.rfind("struct ", 0) == 0 || base.rfind("union ", 0) == 0) {
+      type.kind = TypeName::Kind::Other;
+      return type;
+    }
+    if (base == "void") {
+      type.kind = TypeName::Kind::Void;
+      return type;
+    }
+    if (base == "float" || base == "double") {
+      type.kind = TypeName::Kind::Floating;
+      type.integer = CType{static_cast<std::uint8_t>(base == "float" ? 32 : 64), true};
+      type.size = base == "float" ? 4 : longs > 0 ? 0 : 8;  // long double: its size differs between compilers
+      return type;
+    }
+    std::uint8_t bits = 32;
+    bool isSigned = !sawUnsigned;
+    if (base == "char" || base == "__int8") bits = 8;
+    if (base == "short" || base == "__int16") bits = 16;
+    if (base == "__int64" || longs >= 2) bits = 64;
+    if (base == "_Bool") {
+      bits = 8;
+      isSigned = false;
+      type.isBool = true;
+    }
+    type.integer = CType{bits, isSigned};
+    type.size = bits / 8u;
+    return type;
+  }
+
+  Result<CValue> cast(const TypeName& type, const CValue& value) const {
+    if (value.kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+    switch (type.kind) {
+      case TypeName::Kind::Void:
+      case TypeName::Kind::Other:
+        return NotEvaluated{phraseWith(Phrase::CannotCastTo, type.spelling)};
+      case TypeName::Kind::Floating: {
+        double number = toDouble(value);
+        if (type.integer.bits == 32) number = static_cast<double>(static_cast<float>(number));
+        if (!std::isfinite(number)) return arithmetic(Phrase::NotFinite, CValue::real(0));
+        return CValue::real(number, type.integer.bits);
+      }
+      case TypeName::Kind::Pointer:
+        if (value.kind == CValue::Kind::Floating) {
+          return NotEvaluated{phraseWith(Phrase::CannotCastTo, type.spelling)};
+        }
+        return CValue::integer(value.bits, kPointer);
+      case TypeName::Kind::Integer:
+        break;
+    }
+    if (type.isBool) return CValue::integer(truth(value) ? 1 : 0, type.integer);
+    if (value.kind != CValue::Kind::Floating) return CValue::integer(value.bits, type.integer);
+    const double truncated = std::trunc(value.floating);
+    const CType target = type.integer;
+    const double low = target.isSigned ? -std::ldexp(1.0, target.bits - 1) : 0.0;
+    const double high = std::ldexp(1.0, target.isSigned ? target.bits - 1 : target.bits);
+    if (!(truncated >= low && truncated < high)) {
+      return arithmetic(Phrase::FloatingOutOfRange, CValue::integer(0, target));
+    }
+    if (target.isSigned) {
+      return CValue::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated)), target);
+    }
+    return CValue::integer(static_cast<std::uint64_t>(truncated), target);
+  }
+
+  Result<CValue> sizeOf() {
+    if (peek().is("(") && isTypeStart(peek(1))) {
+      ++pos_;
+      Result<TypeName> type = typeName();
+      if (!type) return type.failure();
+      if (type.value().size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, type.value().spelling)};
+      return CValue::integer(type.value().size, kUnsignedInt);
+    }
+    ++skip_;  // the operand of sizeof is not evaluated
+    Result<CValue> operand = unary();
+    --skip_;
+    if (!operand) return operand;
+    if (operand.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
+    return CValue::integer(operand.value().type.bits / 8u, kUnsignedInt);
+  }
+
+  // ---- primary expressions ----
+
+  Result<CValue> primary() {
+    const PpToken& token = peek();
+    switch (token.kind) {
+      case PpKind::Number: {
+        ++pos_;
+        return decodeNumber(token.text);
+      }
+      case PpKind::CharConstant: {
+        if (token.unterminated) return NotEvaluated{phrase(Phrase::UnterminatedChar)};
+        ++pos_;
+        return decodeCharacter(token.text);
+      }
+      case PpKind::StringLiteral: {
+        Text text;
+        while (peek().kind == PpKind::StringLiteral) {
+          if (peek().unterminated) return NotEvaluated{phrase(Phrase::UnterminatedString)};
+          Result<Text> piece = decodeString(peek().text);
+          if (!piece) return piece.failure();
+          text += piece.value();
+          ++pos_;
+        }
+        return CValue::textValue(std::move(text));
+      }
+      case PpKind::Identifier: {
+        if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {
+          ++pos_;
+          const auto value = static_cast<std::uint64_t>(enumerator->value);
+          if (enumerator->value >= std::numeric_limits<std::int32_t>::min() &&
+              enumerator->value <= std::numeric_limits<std::int32_t>::max()) {
+            return CValue::integer(value, kInt);
+          }
+          if (enumerator->value >= 0 && enumerator->value <= 0xFFFFFFFFll) {
+            return CValue::integer(value, kUnsignedInt);
+          }
+          return CValue::integer(value, kLongLong);
+        }
+        if (isTypeStart(token)) return unexpected(token);
+        return NotEvaluated{phraseWith(Phrase::UndefinedName, token.text)};
+      }
+      case PpKind::Punctuator:
+        if (token.is("(")) {
+          ++pos_;
+          Result<CValue> inner = expression();
+          if (!inner) return inner;
+          if (!peek().is(")")) return unexpected(peek());
+          ++pos_;
+          return inner;
+        }
+        return unexpected(token);
+      default:
+        return unexpected(token);
+    }
+  }
+
+  const std::vector<PpToken>& tokens_;
+  const SdkTable& sdk_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+  int skip_ = 0;
+  bool overflow_ = false;
+};
+
+}  // namespace
+
+Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk) {
+  return Evaluator(tokens, sdk).run();
+}
+
+}  // namespace tavrin::csemantics

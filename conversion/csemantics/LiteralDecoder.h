@@ -1,0 +1,40 @@
+// LiteralDecoder: the values of C's number, character and string literals.
+//
+//   decodeNumber("0xFFFFFFFF")   -> unsigned int 4294967295
+//   decodeNumber("10i64")        -> long long 10
+//   decodeCharacter("L'\\x41'")  -> wchar_t (unsigned short) 65
+//   decodeString("L\"a\\tb\"")   -> the text a, tab, b in code page 936
+//
+// Integer literals take the first type of C's list for their base and suffix
+// in which the value fits, for 32-bit Windows (int and long 32 bits, long long
+// 64): decimal without suffix int, long, long long; octal and hexadecimal
+// also the unsigned ones. Suffixes u, l, ll in any case and order (ll in one
+// case), and Microsoft's i8, i16, i32, i64 with ui8 to ui64, which give the
+// sized type. Octal, decimal, hexadecimal and 0b binary. A decimal too large
+// for long long is unsigned long long, as GCC makes it.
+//
+// Floating literals (decimal and hexadecimal, suffix f or l) give a double;
+// with f, the double of the nearest float.
+//
+// Narrow character constants are int, as GCC computes them (a multi-character
+// one from its bytes); L and u give the 16-bit wchar_t and char16_t, U the
+// 32-bit char32_t. A narrow character constant with a character outside
+// ASCII cannot be evaluated: its value depends on the compiler's code page.
+//
+// String literals are decoded to code page 936: their characters are copied,
+// escapes are decoded (a narrow \x or octal escape gives that byte, a wide one
+// or \u gives that character).
+#pragma once
+
+#include <string_view>
+
+#include "csemantics/CValue.h"
+#include "csemantics/Result.h"
+
+namespace tavrin::csemantics {
+
+[[nodiscard]] Result<CValue> decodeNumber(std::string_view literal);
+[[nodiscard]] Result<CValue> decodeCharacter(std::string_view literal);
+[[nodiscard]] Result<Text> decodeString(std::string_view literal);
+
+}  // namespace tavrin::csemantics

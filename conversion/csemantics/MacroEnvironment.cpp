@@ -1,0 +1,64 @@
+#include "csemantics/MacroEnvironment.h"
+
+#include "csemantics/PpTokenizer.h"
+
+namespace tavrin::csemantics {
+
+MacroDefinition macroFromSdk(const SdkMacro& macro) {
+  MacroDefinition definition;
+  definition.name.assign(macro.name);
+  definition.functionLike = macro.functionLike;
+  definition.body = tokenize(macro.body);
+  if (!definition.body.empty()) definition.body.front().spaceBefore = false;
+  std::string_view rest = macro.parameters;
+  while (macro.functionLike && !rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view parameter = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    while (!parameter.empty() && parameter.front() == ' ') parameter.remove_prefix(1);
+    while (!parameter.empty() && parameter.back() == ' ') parameter.remove_suffix(1);
+    if (parameter == "...") {
+      definition.variadic = true;
+      definition.parameters.emplace_back("__VA_ARGS__");
+    } else if (parameter.size() > 3 && parameter.substr(parameter.size() - 3) == "...") {
+      definition.variadic = true;
+      definition.parameters.emplace_back(parameter.substr(0, parameter.size() - 3));
+    } else {
+      definition.parameters.emplace_back(parameter);
+    }
+  }
+  return definition;
+}
+
+MacroEnvironment::MacroEnvironment(const std::vector<Definition>& definitions, const SdkTable& sdk)
+    : sdk_(sdk) {
+  source_.reserve(definitions.size());
+  for (const Definition& definition : definitions) {
+    source_.try_emplace(definition.macro.name, &definition.macro);
+  }
+  for (const std::string_view name : {"TEXT", "_T", "_TEXT", "__TEXT"}) {
+    MacroDefinition text;
+    text.name.assign(name);
+    text.functionLike = true;
+    text.parameters = {"quote"};
+    text.body = tokenize("quote");
+    textMacros_.push_back(std::move(text));
+  }
+}
+
+const MacroDefinition* MacroEnvironment::find(std::string_view name) {
+  if (const auto found = source_.find(name); found != source_.end()) return found->second;
+  if (const auto cached = fromSdk_.find(name); cached != fromSdk_.end()) return cached->second.get();
+  if (const SdkMacro* macro = sdk_.findMacro(name)) {
+    auto definition = std::make_unique<MacroDefinition>(macroFromSdk(*macro));
+    const MacroDefinition* address = definition.get();
+    fromSdk_.emplace(macro->name, std::move(definition));
+    return address;
+  }
+  for (const MacroDefinition& text : textMacros_) {
+    if (text.name == name) return &text;
+  }
+  return nullptr;
+}
+
+}  // namespace tavrin::csemantics

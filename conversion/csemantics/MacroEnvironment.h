@@ -1,0 +1,48 @@
+// MacroEnvironment: where the expander looks a macro name up.
+//
+//   MacroEnvironment macros(readDefinitions(source), sdk);
+//   macros.find("WM_USER")  -> the source's definition if it has one, else
+//                              the SDK table's, else null
+//
+// In this order: the first definition of the name in the source (in any
+// place in it: C expands lazily, so order does not matter); the SDK table's
+// macro, tokenized on first use and kept; and last the SDK's text macros
+// TEXT, _T, _TEXT and __TEXT as a program without UNICODE sees them, for an
+// SDK table that lacks them. A definition's address identifies its macro for
+// the expander's hide sets and stays valid as long as the environment does.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csemantics/DefinitionReader.h"
+#include "csemantics/MacroDefinition.h"
+#include "csemantics/SdkTable.h"
+
+namespace tavrin::csemantics {
+
+class MacroEnvironment {
+ public:
+  // `definitions` must outlive the environment.
+  MacroEnvironment(const std::vector<Definition>& definitions, const SdkTable& sdk);
+  MacroEnvironment(const MacroEnvironment&) = delete;
+  MacroEnvironment& operator=(const MacroEnvironment&) = delete;
+
+  [[nodiscard]] const MacroDefinition* find(std::string_view name);
+  [[nodiscard]] const SdkTable& sdk() const { return sdk_; }
+
+ private:
+  const SdkTable& sdk_;
+  std::unordered_map<std::string_view, const MacroDefinition*> source_;
+  std::unordered_map<std::string_view, std::unique_ptr<MacroDefinition>> fromSdk_;
+  std::vector<MacroDefinition> textMacros_;
+};
+
+// A macro of the SDK table as a MacroDefinition: its body tokenized, its
+// parameter list ("x,y", "fmt,...", "args...") split.
+[[nodiscard]] MacroDefinition macroFromSdk(const SdkMacro& macro);
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,256 @@
+#include "csemantics/MacroExpander.h"
+
+#include <optional>
+#include <utility>
+
+#include "csemantics/Phrases.h"
+#include "csemantics/PpTokenizer.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+int parameterIndex(const MacroDefinition& macro, const PpToken& token) {
+  if (!macro.functionLike || token.kind != PpKind::Identifier) return -1;
+  for (std::size_t i = 0; i < macro.parameters.size(); ++i) {
+    if (macro.parameters[i] == token.text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+PpToken stringize(const std::vector<PpToken>& tokens) {
+  PpToken result;
+  result.kind = PpKind::StringLiteral;
+  result.text.push_back('"');
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const PpToken& token = tokens[i];
+    if (i > 0 && token.spaceBefore) result.text += ' ';
+    const bool literal = token.kind == PpKind::StringLiteral || token.kind == PpKind::CharConstant;
+    for (std::size_t j = 0; j < token.text.size(); ++j) {
+      const char c = token.text[j];
+      if (literal && startsDoubleByte(token.text, j)) {
+        result.text.append(token.text, j, 2);
+        ++j;
+        continue;
+      }
+      if (literal && (c == '"' || c == '\\')) result.text += '\\';
+      result.text += c;
+    }
+  }
+  result.text += '"';
+  if (!tokens.empty()) result.offset = tokens.front().offset;
+  return result;
+}
+
+std::optional<PpToken> paste(const PpToken& left, const PpToken& right) {
+  const std::string joined = left.text + right.text;
+  PpLexer lexer(joined, false);
+  PpToken token = lexer.next();
+  if (token.kind == PpKind::End || token.spaceBefore || token.unterminated ||
+      lexer.next().kind != PpKind::End) {
+    return std::nullopt;
+  }
+  token.spaceBefore = left.spaceBefore;
+  token.hideSet = left.hideSet;
+  token.offset = left.offset;
+  return token;
+}
+
+bool MacroExpander::hides(std::uint32_t set, const MacroDefinition* macro) const {
+  for (; set != 0; set = hideNodes_[set].next) {
+    if (hideNodes_[set].macro == macro) return true;
+  }
+  return false;
+}
+
+std::uint32_t MacroExpander::withMacro(std::uint32_t set, const MacroDefinition* macro) {
+  if (hides(set, macro)) return set;
+  hideNodes_.push_back({macro, set});
+  return static_cast<std::uint32_t>(hideNodes_.size() - 1);
+}
+
+std::uint32_t MacroExpander::unite(std::uint32_t a, std::uint32_t b) {
+  if (a == 0 || a == b) return b;
+  for (; a != 0; a = hideNodes_[a].next) b = withMacro(b, hideNodes_[a].macro);
+  return b;
+}
+
+std::uint32_t MacroExpander::intersect(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t result = 0;
+  for (; a != 0; a = hideNodes_[a].next) {
+    if (hides(b, hideNodes_[a].macro)) result = withMacro(result, hideNodes_[a].macro);
+  }
+  return result;
+}
+
+bool MacroExpander::charge(std::size_t tokens) {
+  spent_ += tokens;
+  return spent_ <= budget_;
+}
+
+Result<std::vector<PpToken>> MacroExpander::expand(std::vector<PpToken> tokens,
+                                                   const MacroDefinition* self) {
+  hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
+  spent_ = 0;
+  if (self != nullptr) {
+    const std::uint32_t hidden = withMacro(0, self);
+    for (PpToken& token : tokens) token.hideSet = hidden;
+  }
+  return expandList(std::move(tokens), 0);
+}
+
+Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth) {
+  if (depth > kMaxArgumentDepth) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
+  // The front of the input is the back of `pending`.
+  Tokens pending(std::make_move_iterator(tokens.rbegin()), std::make_move_iterator(tokens.rend()));
+  Tokens out;
+  while (!pending.empty()) {
+    PpToken token = std::move(pending.back());
+    pending.pop_back();
+    const MacroDefinition* macro =
+        token.kind == PpKind::Identifier ? macros_.find(token.text) : nullptr;
+    if (macro == nullptr || hides(token.hideSet, macro)) {
+      out.push_back(std::move(token));
+      continue;
+    }
+
+    std::vector<Tokens> arguments;
+    std::uint32_t hideSet = 0;
+    if (!macro->functionLike) {
+      hideSet = withMacro(token.hideSet, macro);
+    } else {
+      // A function-like macro's name without `(` after it is no invocation.
+      if (pending.empty() || !pending.back().is("(")) {
+        out.push_back(std::move(token));
+        continue;
+      }
+      pending.pop_back();
+      const std::size_t count = macro->parameters.size();
+      arguments.emplace_back();
+      int level = 0;
+      std::optional<PpToken> closing;
+      while (!pending.empty()) {
+        PpToken next = std::move(pending.back());
+        pending.pop_back();
+        if (level == 0 && next.is(")")) {
+          closing = std::move(next);
+          break;
+        }
+        const bool lastOfVariadic = macro->variadic && arguments.size() == count;
+        if (level == 0 && next.is(",") && !lastOfVariadic) {
+          arguments.emplace_back();
+          continue;
+        }
+        if (next.is("(")) ++level;
+        if (next.is(")")) --level;
+        arguments.back().push_back(std::move(next));
+      }
+      if (!closing) return NotEvaluated{phraseWith(Phrase::UnterminatedArguments, macro->name)};
+      // `F()` gives one empty argument, which is right for one parameter and
+      // for none; a variadic macro may also leave its `...` out entirely.
+      if (count == 0 && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
+      if (macro->variadic && arguments.size() + 1 == count) arguments.emplace_back();
+      if (arguments.size() != count) {
+        return NotEvaluated{phraseWith(Phrase::WrongArgumentCount, macro->name)};
+      }
+      hideSet = withMacro(intersect(token.hideSet, closing->hideSet), macro);
+    }
+
+    Result<Tokens> replacement = substitute(*macro, arguments, hideSet, token.spaceBefore, depth);
+    if (!replacement) return replacement.failure();
+    if (!charge(replacement.value().size())) return NotEvaluated{phrase(Phrase::ExpansionLimit)};
+    Tokens& body = replacement.value();
+    for (auto it = body.rbegin(); it != body.rend(); ++it) pending.push_back(std::move(*it));
+  }
+  return out;
+}
+
+Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& macro,
+                                                        const std::vector<Tokens>& arguments,
+                                                        std::uint32_t hideSet, bool spaceBefore,
+                                                        int depth) {
+  const Tokens& body = macro.body;
+  std::vector<std::optional<Tokens>> expanded(arguments.size());
+  Tokens out;
+  // Whether the last thing substituted was an empty argument beside `##`.
+  bool placemarker = false;
+  const auto append = [&](const Tokens& tokens, bool firstSpace) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      out.push_back(tokens[k]);
+      if (k == 0) out.back().spaceBefore = firstSpace;
+    }
+  };
+
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const PpToken& token = body[i];
+    if (macro.functionLike && token.is("#")) {
+      const int parameter = i + 1 < body.size() ? parameterIndex(macro, body[i + 1]) : -1;
+      if (parameter < 0) return NotEvaluated{phraseWith(Phrase::BadStringize, macro.name)};
+      out.push_back(stringize(arguments[static_cast<std::size_t>(parameter)]));
+      out.back().spaceBefore = token.spaceBefore;
+      placemarker = false;
+      ++i;
+      continue;
+    }
+    // GNU: `, ## __VA_ARGS__` drops the comma when there are no variadic arguments.
+    if (macro.variadic && token.is(",") && i + 2 < body.size() && body[i + 1].is("##") &&
+        parameterIndex(macro, body[i + 2]) == static_cast<int>(macro.parameters.size()) - 1) {
+      const Tokens& rest = arguments.back();
+      if (!rest.empty()) {
+        out.push_back(token);
+        append(rest, body[i + 2].spaceBefore);
+      }
+      placemarker = false;
+      i += 2;
+      continue;
+    }
+    if (token.is("##")) {
+      if (i + 1 >= body.size()) return NotEvaluated{phraseWith(Phrase::BadPaste, macro.name)};
+      const PpToken& right = body[++i];
+      const int parameter = parameterIndex(macro, right);
+      const Tokens single{right};
+      const Tokens& rightTokens =
+          parameter >= 0 ? arguments[static_cast<std::size_t>(parameter)] : single;
+      if (rightTokens.empty()) continue;  // a placemarker on the right changes nothing
+      if (placemarker || out.empty()) {
+        append(rightTokens, right.spaceBefore);
+      } else {
+        std::optional<PpToken> pasted = paste(out.back(), rightTokens.front());
+        if (!pasted) {
+          return NotEvaluated{phraseWith(Phrase::BadPaste, out.back().text + rightTokens.front().text)};
+        }
+        out.back() = std::move(*pasted);
+        out.insert(out.end(), rightTokens.begin() + 1, rightTokens.end());
+      }
+      placemarker = false;
+      continue;
+    }
+    const int parameter = parameterIndex(macro, token);
+    if (parameter >= 0) {
+      const auto index = static_cast<std::size_t>(parameter);
+      const bool pasted = i + 1 < body.size() && body[i + 1].is("##");
+      if (pasted) {
+        placemarker = arguments[index].empty();
+        append(arguments[index], token.spaceBefore);
+        continue;
+      }
+      if (!expanded[index]) {
+        Result<Tokens> argument = expandList(arguments[index], depth + 1);
+        if (!argument) return argument.failure();
+        expanded[index] = std::move(argument.value());
+      }
+      append(*expanded[index], token.spaceBefore);
+      placemarker = false;
+      continue;
+    }
+    out.push_back(token);
+    placemarker = false;
+  }
+
+  for (PpToken& token : out) token.hideSet = unite(token.hideSet, hideSet);
+  if (!out.empty()) out.front().spaceBefore = spaceBefore;
+  return out;
+}
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,75 @@
+// MacroExpander: C's macro replacement, by Prosser's hide-set algorithm.
+//
+//   #define f(a) a*g      #define g(a) f(a)
+//   expand("f(2)(9)")  ->  2*9*g
+//
+// Object-like and function-like macros, `#` and `##` (with the placemarker
+// rules for empty arguments), `__VA_ARGS__` and GNU's `, ## __VA_ARGS__`.
+// Arguments are fully expanded before substitution, except beside `#` or
+// `##`. Every token carries a hide set: the macros whose expansion made it.
+// A macro is never expanded on a token whose hide set holds it, which ends
+// self-reference and mutual recursion, as the C standard's examples show.
+//
+// The work is bounded: the expansion of one input may make at most `budget`
+// tokens (an exponentially growing macro stops there with a reason), and
+// arguments inside arguments are expanded at most kMaxArgumentDepth deep.
+// The main loop is iterative: the input is a stack of pending tokens to which
+// each replacement is pushed back for rescanning.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "csemantics/MacroEnvironment.h"
+#include "csemantics/PpToken.h"
+#include "csemantics/Result.h"
+
+namespace tavrin::csemantics {
+
+class MacroExpander {
+ public:
+  static constexpr std::size_t kDefaultBudget = 1u << 18;
+  static constexpr int kMaxArgumentDepth = 200;
+
+  explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)
+      : macros_(macros), budget_(budget) {}
+
+  // The tokens with every macro expanded. `self`, when given, is the macro
+  // whose body `tokens` is: it is hidden from the start, as it would be when
+  // C expands a use of that macro. Each call has the whole budget.
+  [[nodiscard]] Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens,
+                                                    const MacroDefinition* self = nullptr);
+
+ private:
+  struct HideNode {
+    const MacroDefinition* macro;
+    std::uint32_t next;
+  };
+  using Tokens = std::vector<PpToken>;
+
+  Result<Tokens> expandList(Tokens tokens, int depth);
+  Result<Tokens> substitute(const MacroDefinition& macro, const std::vector<Tokens>& arguments,
+                            std::uint32_t hideSet, bool spaceBefore, int depth);
+  bool charge(std::size_t tokens);
+
+  bool hides(std::uint32_t set, const MacroDefinition* macro) const;
+  std::uint32_t withMacro(std::uint32_t set, const MacroDefinition* macro);
+  std::uint32_t unite(std::uint32_t a, std::uint32_t b);
+  std::uint32_t intersect(std::uint32_t a, std::uint32_t b);
+
+  MacroEnvironment& macros_;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
+  std::vector<HideNode> hideNodes_;
+};
+
+// `#`: the tokens as one string literal, spaced as written, with `"` and `\`
+// escaped inside string and character literals.
+[[nodiscard]] PpToken stringize(const std::vector<PpToken>& tokens);
+
+// `##`: the two tokens' bytes as one token, or nothing when they do not make
+// exactly one.
+[[nodiscard]] std::optional<PpToken> paste(const PpToken& left, const PpToken& right);
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,236 @@
+#include "csemantics/PpTokenizer.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tavrin::csemantics {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// C's punctuators, longest first so that the first match is the longest.
+// Digraphs are listed with the spelling they stand for.
+struct Punctuator {
+  std::string_view written;
+  std::string_view spelling;
+};
+constexpr std::array<Punctuator, 54> kPunctuators = {{
+    {"%:%:", "##"}, {"...", "..."}, {"<<=", "<<="}, {">>=", ">>="}, {"->", "->"},
+    {"++", "++"},   {"--", "--"},   {"<<", "<<"},   {">>", ">>"},   {"<=", "<="},
+    {">=", ">="},   {"==", "=="},   {"!=", "!="},   {"&&", "&&"},   {"||", "||"},
+    {"*=", "*="},   {"/=", "/="},   {"%=", "%="},   {"+=", "+="},   {"-=", "-="},
+    {"&=", "&="},   {"^=", "^="},   {"|=", "|="},   {"##", "##"},   {"<:", "["},
+    {":>", "]"},    {"<%", "{"},    {"%>", "}"},    {"%:", "#"},    {"[", "["},
+    {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},     {"}", "}"},
+    {".", "."},     {"&", "&"},     {"*", "*"},     {"+", "+"},     {"-", "-"},
+    {"~", "~"},     {"!", "!"},     {"/", "/"},     {"%", "%"},     {"<", "<"},
+    {">", ">"},     {"^", "^"},     {"|", "|"},     {"?", "?"},     {":", ":"},
+    {";", ";"},     {"=", "="},     {",", ","},     {"#", "#"},
+}};
+
+}  // namespace
+
+std::size_t SplicedText::lineOf(std::size_t offset) const {
+  const auto before = static_cast<std::size_t>(
+      std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
+  const auto upTo = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+  return 1 + before + static_cast<std::size_t>(std::count(text.begin(), upTo, '\n'));
+}
+
+SplicedText spliceLines(std::string_view source) {
+  SplicedText out;
+  out.text.reserve(source.size());
+  std::size_t i = 0;
+  while (i < source.size()) {
+    if (startsDoubleByte(source, i)) {
+      out.text.append(source.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (source[i] == '\\') {
+      std::size_t j = i + 1;
+      while (j < source.size() && isBlank(source[j]) && source[j] != '\r') ++j;
+      if (j < source.size() && source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n') ++j;
+      if (j < source.size() && source[j] == '\n') {
+        out.splices.push_back(out.text.size());
+        i = j + 1;
+        continue;
+      }
+    }
+    out.text.push_back(source[i]);
+    ++i;
+  }
+  return out;
+}
+
+bool PpLexer::skipSpace() {
+  bool skipped = false;
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (isBlank(c) || (c == '\n' && !newlines_)) {
+      ++pos_;
+    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+      // A comment's delimiters and line ends are bytes below 0x40, which are
+      // never the second byte of a two-byte character: plain searches find them.
+      const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+      comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+      pos_ = end;
+    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
+      skipBlockComment();
+    } else {
+      break;
+    }
+    skipped = true;
+  }
+  return skipped;
+}
+
+void PpLexer::skipBlockComment() {
+  const std::size_t end = text_.find("*/", pos_ + 2);
+  if (end == std::string_view::npos) {
+    unterminatedComment_ = true;
+    comments_.emplace_back(text_.substr(pos_ + 2));
+    pos_ = text_.size();
+  } else {
+    comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+    pos_ = end + 2;
+  }
+}
+
+void PpLexer::skipLiteral(char quote) {
+  ++pos_;
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c == quote) {
+      ++pos_;
+      return;
+    }
+    if (c == '\n') return;
+    if (startsDoubleByte(text_, pos_)) {
+      pos_ += 2;
+    } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
+      pos_ += startsDoubleByte(text_, pos_ + 1) ? 3 : 2;
+    } else {
+      ++pos_;
+    }
+  }
+}
+
+void PpLexer::skipLine() {
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c == '\n') {
+      ++pos_;
+      return;
+    }
+    if (c == '"' || c == '\'') {
+      skipLiteral(c);
+    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+      pos_ = std::min(text_.find('\n', pos_), text_.size());
+    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
+      const std::size_t end = text_.find("*/", pos_ + 2);
+      if (end == std::string_view::npos) unterminatedComment_ = true;
+      pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+    } else {
+      ++pos_;
+    }
+  }
+}
+
+PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind) {
+  pos_ = start + prefixLength;
+  const char quote = text_[pos_];
+  skipLiteral(quote);
+  PpToken token;
+  token.kind = kind;
+  token.offset = start;
+  token.text.assign(text_.substr(start, pos_ - start));
+  token.unterminated = token.text.size() < prefixLength + 2 || token.text.back() != quote;
+  return token;
+}
+
+PpToken PpLexer::next() {
+  const bool space = skipSpace();
+  PpToken token;
+  token.spaceBefore = space;
+  token.offset = pos_;
+  if (pos_ >= text_.size()) return token;  // End
+  const std::size_t start = pos_;
+  const char c = text_[pos_];
+  if (c == '\n') {
+    ++pos_;
+    token.kind = PpKind::Newline;
+    return token;
+  }
+
+  // An encoding prefix directly before a quote makes one literal token.
+  const std::string_view rest = text_.substr(pos_);
+  for (const std::string_view prefix : {"u8", "L", "u", "U"}) {
+    if (rest.size() > prefix.size() && rest.substr(0, prefix.size()) == prefix &&
+        (rest[prefix.size()] == '"' || rest[prefix.size()] == '\'')) {
+      const PpKind kind = rest[prefix.size()] == '"' ? PpKind::StringLiteral : PpKind::CharConstant;
+      PpToken literal = lexLiteral(start, prefix.size(), kind);
+      literal.spaceBefore = space;
+      return literal;
+    }
+  }
+  if (c == '"' || c == '\'') {
+    PpToken literal = lexLiteral(start, 0, c == '"' ? PpKind::StringLiteral : PpKind::CharConstant);
+    literal.spaceBefore = space;
+    return literal;
+  }
+
+  if ((isIdentifierByte(c) && !isDigit(c)) || startsDoubleByte(text_, pos_)) {
+    while (pos_ < text_.size()) {
+      if (startsDoubleByte(text_, pos_)) {
+        pos_ += 2;
+      } else if (isIdentifierByte(text_[pos_])) {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    token.kind = PpKind::Identifier;
+  } else if (isDigit(c) || (c == '.' && pos_ + 1 < text_.size() && isDigit(text_[pos_ + 1]))) {
+    ++pos_;
+    while (pos_ < text_.size()) {
+      const char d = text_[pos_];
+      const char before = text_[pos_ - 1];
+      if ((d == '+' || d == '-') &&
+          (before == 'e' || before == 'E' || before == 'p' || before == 'P')) {
+        ++pos_;
+      } else if (isIdentifierByte(d) || d == '.') {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    token.kind = PpKind::Number;
+  } else {
+    for (const Punctuator& punctuator : kPunctuators) {
+      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
+        pos_ += punctuator.written.size();
+        token.kind = PpKind::Punctuator;
+        token.text.assign(punctuator.spelling);
+        return token;
+      }
+    }
+    pos_ += startsDoubleByte(text_, pos_) ? 2 : 1;
+    token.kind = PpKind::Other;
+  }
+  token.text.assign(text_.substr(start, pos_ - start));
+  return token;
+}
+
+std::vector<PpToken> tokenize(std::string_view text) {
+  PpLexer lexer(text, false);
+  std::vector<PpToken> tokens;
+  for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
+    tokens.push_back(std::move(token));
+  }
+  return tokens;
+}
+
+}  // namespace tavrin::csemantics

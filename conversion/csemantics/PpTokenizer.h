@@ -1,0 +1,97 @@
+// PpTokenizer: translation phases 1 to 3 of C, over code page 936 text.
+//
+//   spliceLines("#define A 1 \\\r\n + 2")  ->  "#define A 1  + 2", one splice
+//   PpLexer lexer(text); lexer.next() ...   ->  # define A 1 + 2 <End>
+//
+// `spliceLines` removes every backslash-newline (a backslash followed by
+// optional blanks and a line end, as GCC accepts it). A two-byte character of
+// code page 936 is always stepped over whole, so that its second byte, which
+// may be 0x5C, is never taken for a backslash; the same holds in the lexer for
+// quotes and slashes.
+//
+// `PpLexer` cuts the spliced text into preprocessing tokens. Comments count as
+// white space: `/* */` across lines, `//` to the line end. A string or
+// character literal ends at its closing quote or, unterminated, at the line
+// end. An unterminated `/*` runs to the end of the text, as in C, and the
+// lexer remembers that it met one. It keeps the text of the comments it
+// skips since `takeComments` was last called, for the definition reader.
+// Nothing here recurses; every step moves forward.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "csemantics/PpToken.h"
+
+namespace tavrin::csemantics {
+
+struct SplicedText {
+  std::string text;
+  // Offsets in `text` at which a backslash-newline was removed, ascending.
+  std::vector<std::size_t> splices;
+
+  // The 1-based line of the original text on which `offset` of `text` lies.
+  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
+};
+
+[[nodiscard]] SplicedText spliceLines(std::string_view source);
+
+// Whether `bytes` begin with a two-byte character of code page 936: a lead
+// byte 0x81-0xFE and a trail byte 0x40-0xFE other than 0x7F.
+[[nodiscard]] inline bool startsDoubleByte(std::string_view bytes, std::size_t at) {
+  if (at + 1 >= bytes.size()) return false;
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+class PpLexer {
+ public:
+  // With `newlines`, line ends come out as Newline tokens; without, they are
+  // white space like any other.
+  explicit PpLexer(std::string_view text, bool newlines = true) : text_(text), newlines_(newlines) {}
+
+  // The next token; End at the end, and End again after it.
+  PpToken next();
+
+  // Skips the rest of the current line without making tokens, past its line
+  // end; literals and comments are still honoured.
+  void skipLine();
+
+  // Whether an unterminated `/*` was met.
+  [[nodiscard]] bool metUnterminatedComment() const { return unterminatedComment_; }
+
+  // The comments skipped since the last call, their delimiters removed.
+  std::vector<std::string> takeComments() { return std::exchange(comments_, {}); }
+
+  [[nodiscard]] std::size_t position() const { return pos_; }
+
+ private:
+  // Skips blanks and comments (and line ends unless they are tokens); true if
+  // anything was skipped.
+  bool skipSpace();
+  void skipBlockComment();
+  void skipLiteral(char quote);  // from the opening quote to after the closing one
+  PpToken lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind);
+
+  std::string_view text_;
+  bool newlines_;
+  std::size_t pos_ = 0;
+  bool unterminatedComment_ = false;
+  std::vector<std::string> comments_;
+};
+
+// All the tokens of `text`, line ends as white space, without End.
+[[nodiscard]] std::vector<PpToken> tokenize(std::string_view text);
+
+// Whether a byte can be part of an identifier (a letter, a digit, _ or $);
+// bytes of two-byte characters are handled by the lexer.
+[[nodiscard]] inline bool isIdentifierByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
+}
+
+}  // namespace tavrin::csemantics
