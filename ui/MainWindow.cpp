@@ -9,7 +9,10 @@
 #include "ConstantConverter.h"
 #include "EditText.h"
 #include "SampleDefines.h"
+#include "SystemMenuCommands.h"
+#include "TavrinVersion.h"
 #include "VisualStyle.h"
+#include "csemantics/CSemanticsConverter.h"
 #include "text/TextOps.h"
 
 namespace tavrin::ui {
@@ -136,6 +139,8 @@ bool MainWindow::create() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  addSystemMenuItems();
+
   // 2. and 3. The controls, each made hidden, then shown without activating.
   if (!createControls()) return false;
   for (std::size_t row = kTabRow; row < kLayoutRowCount; ++row) {
@@ -186,6 +191,16 @@ bool MainWindow::createControls() {
   SetWindowSubclass(编辑框_VC, sourceProcedure, kSourceSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
   return true;
+}
+
+// Below the standard items, after a separator; the standard ones (Move and
+// Close among them) stay as they are.
+void MainWindow::addSystemMenuItems() {
+  const HMENU menu = GetSystemMenu(window_, FALSE);
+  if (!menu) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_UNCHECKED, kCSemanticsCommand, kCSemanticsMenuText.data());
+  AppendMenuW(menu, MF_STRING, kAboutCommand, kAboutMenuText.data());
 }
 
 // The tab's hint, shown while the pointer rests on the tab.
@@ -239,6 +254,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       onCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_SYSCOMMAND:
+      // The low four bits are the system's own.
+      if (onSystemCommand(static_cast<unsigned>(wParam & 0xFFF0))) return 0;
+      break;
     default:
       break;
   }
@@ -277,8 +296,24 @@ void MainWindow::onWindowCreated() {
 
 void MainWindow::onConvertClicked() {
   const Text source = readEditText(编辑框_VC);
-  const Text result = convertVcToE(source);
+  const Text result =
+      cSemantics_ ? csemantics::convertWithCSemantics(source).declarations : convertVcToE(source);
   writeEditText(编辑框_易, result);
+}
+
+void MainWindow::onCSemanticsChosen() {
+  cSemantics_ = !cSemantics_;
+  CheckMenuItem(GetSystemMenu(window_, FALSE), kCSemanticsCommand,
+                MF_BYCOMMAND | (cSemantics_ ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void MainWindow::onAboutChosen() {
+  const std::string_view version = kTavrinVersion;
+  std::wstring text(kAboutVersionLabel);
+  text.append(version.begin(), version.end());  // ASCII digits and dots
+  text += L"\r\n\r\n";
+  text += kAboutModes;
+  MessageBoxW(window_, text.c_str(), kAboutCaption.data(), MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindow::onSourceLeftButtonDown(int /*x*/, int /*y*/, int /*keys*/) {
@@ -325,6 +360,19 @@ void MainWindow::onCommand(int id, int code) {
     onConvertClicked();
   } else if (id == controlId(kFeedbackButtonRow)) {
     onFeedbackClicked();
+  }
+}
+
+bool MainWindow::onSystemCommand(unsigned command) {
+  switch (command) {
+    case kCSemanticsCommand:
+      onCSemanticsChosen();
+      return true;
+    case kAboutCommand:
+      onAboutChosen();
+      return true;
+    default:
+      return false;
   }
 }
 

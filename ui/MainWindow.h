@@ -32,6 +32,18 @@ inline constexpr std::wstring_view kFeedbackCaption = L"您好";
 inline constexpr std::wstring_view kTextTooLong =
     L"编辑框放不下这么多文本：超出上限的部分没有放入，请分几次转换。";
 
+// The window's own items on its system menu (SystemMenuCommands.h).
+inline constexpr std::wstring_view kCSemanticsMenuText = L"按 C 语义计算数值(&C)";
+inline constexpr std::wstring_view kAboutMenuText = L"关于 Tavrin(&A)…";
+// The About box: its caption, and after the version one line on each way
+// of reading values.
+inline constexpr std::wstring_view kAboutCaption = L"关于 Tavrin";
+inline constexpr std::wstring_view kAboutVersionLabel = L"Tavrin[常量转换工具] 版本 ";
+inline constexpr std::wstring_view kAboutModes =
+    L"默认：每个值都按十六进制数读取，写成十进制。\r\n"
+    L"按 C 语义计算数值：每个值都取 32 位 Windows 上的 C 编译器算出的值；"
+    L"算不出的，写成空常量，备注里写明原因。";
+
 class MainWindow {
  public:
   // Called with the window's handle while its final clean-up runs.
@@ -84,13 +96,22 @@ class MainWindow {
   // Says so when an edit box could not take all of a paste or of typing,
   // instead of letting the rest go silently.
   void onTextTooLong();
+  // Switches "VC->E" between reading values as hexadecimal and as a C
+  // compiler does, and shows which with the item's check mark.
+  void onCSemanticsChosen();
+  // Shows the version and the two ways of reading values.
+  void onAboutChosen();
 
   // Remembers which control had the focus when the window lost activation.
   void onActivate(WPARAM state);
   // Gives the focus back to that control, or to the first one in order.
   void onSetFocus();
   void onCommand(int id, int code);
+  // True when the command is one of the window's own system-menu items.
+  bool onSystemCommand(unsigned command);
   void onDestroyed();
+
+  void addSystemMenuItems();
 
   void moveFocus(bool backwards);
 
@@ -107,6 +128,8 @@ class MainWindow {
   HWND& 编辑框_易 = controls_[kResultEditRow];
   HWND& 按钮_联系 = controls_[kFeedbackButtonRow];
   HWND lastFocus_ = nullptr;
+  // Whether "VC->E" reads values with C semantics; off at every start.
+  bool cSemantics_ = false;
   UniqueFont tabFont_;
   std::wstring tabHint_;
 };

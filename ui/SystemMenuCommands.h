@@ -5,11 +5,11 @@
 // 16 below that.
 #pragma once
 
-namespace tavrin {
+namespace tavrin::ui {
 
 // "按 C 语义计算数值(&C)": checked, "VC->E" reads values as a C compiler does.
 inline constexpr unsigned kCSemanticsCommand = 0x0110;
 // "关于 Tavrin(&A)…": the About box.
 inline constexpr unsigned kAboutCommand = 0x0120;
 
-}  // namespace tavrin
+}  // namespace tavrin::ui

@@ -17,6 +17,7 @@
 #include "ConstantConverter.h"
 #include "regex/RegexEngines.h"
 #include "GuiTestSupport.h"
+#include "TavrinVersion.h"
 
 namespace tavrin::gui_test {
 namespace {
@@ -467,6 +468,72 @@ TEST_F(MainWindowGuiTest, APastePastTheLimitIsCutShortAndSaidSo) {
   EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }));
   // What fits stays: the box holds its limit's worth.
   EXPECT_EQ(textLength(controls_.source), 100u);
+}
+
+// The system menu's own items, chosen with the keyboard as a user would:
+// Alt+Space opens the menu, and the items are the last two of it.
+class SystemMenuGuiTest : public MainWindowGuiTest {
+ protected:
+  void openSystemMenu() {
+    bringToFront(window());
+    pressKey(VK_SPACE, false, false, true);
+    settle(300ms);
+  }
+  // Up from the first item wraps round to the last: About; once more, the
+  // C-semantics item.
+  void chooseCSemantics() {
+    openSystemMenu();
+    pressKey(VK_UP);
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
+    settle(300ms);
+  }
+  std::wstring convert(const std::wstring& source) {
+    SetWindowTextW(controls_.source, source.c_str());
+    clickCentre(controls_.convert);
+    settle(300ms);
+    return windowText(controls_.result);
+  }
+};
+
+TEST_F(SystemMenuGuiTest, TheCSemanticsItemSwitchesVcToEBackAndForth) {
+  const std::wstring source = L"#define X 1000\r\n#define Y (X + 1)\r\n";
+  const std::wstring hex = L".常量 X, \"4096\"\r\n.常量 Y, \"0\"\r\n";
+  const std::wstring c = L".常量 X, \"1000\"\r\n.常量 Y, \"1001\"\r\n";
+  EXPECT_EQ(convert(source), hex) << "unchecked at start";
+  chooseCSemantics();
+  EXPECT_EQ(convert(source), c);
+  EXPECT_EQ(convert(kSample), toWide(std::string(
+      ".\xB3\xA3\xC1\xBF MB_OK, \"0\"\r\n.\xB3\xA3\xC1\xBF MB_OKCANCEL, \"1\"\r\n"
+      ".\xB3\xA3\xC1\xBF MB_ABORTRETRYIGNORE, \"2\"\r\n.\xB3\xA3\xC1\xBF MB_YESNOCANCEL, \"3\"\r\n"
+      ".\xB3\xA3\xC1\xBF MB_YESNO, \"4\"\r\n.\xB3\xA3\xC1\xBF MB_RETRYCANCEL, \"5\"\r\n")))
+      << "the sample gives the same values both ways";
+  chooseCSemantics();
+  EXPECT_EQ(convert(source), hex) << "unchecked again";
+}
+
+TEST_F(SystemMenuGuiTest, TheAboutBoxShowsTheVersionAndBothWaysOfReading) {
+  // Up from the first item wraps round to the last, About.
+  openSystemMenu();
+  pressKey(VK_UP);
+  pressKey(VK_RETURN);
+  HWND box = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (box = tavrin_->findTopLevel(L"#32770", L"关于 Tavrin")) != nullptr;
+  }));
+  settle(300ms);
+  const std::string version = kTavrinVersion;
+  const std::wstring text = windowText(GetDlgItem(box, 0xFFFF));
+  const std::wstring heading =
+      L"Tavrin[常量转换工具] 版本 " + std::wstring(version.begin(), version.end()) + L"\r\n";
+  EXPECT_EQ(text.substr(0, heading.size()), heading);
+  EXPECT_NE(text.find(L"默认：每个值都按十六进制数读取"), std::wstring::npos) << text.size();
+  EXPECT_NE(text.find(L"按 C 语义计算数值："), std::wstring::npos);
+  EXPECT_FALSE(IsWindowEnabled(window())) << "the box is modal to the window";
+  bringToFront(box);
+  pressKey(VK_RETURN);
+  EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(window()) != FALSE; }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "SystemMenuCommands.h"
 #include "VisualStyle.h"
 
 namespace tavrin::gui_test {
@@ -91,6 +92,46 @@ TEST_F(MainWindowTest, KeysOutsideTheWindowAreLeftAlone) {
   EXPECT_TRUE(IsWindow(window_->handle()));
   const MSG typing{controls_.source, WM_KEYDOWN, 'A', 0, 0, {}};
   EXPECT_FALSE(window_->handleKey(typing));
+}
+
+std::wstring menuText(HMENU menu, UINT position) {
+  wchar_t text[64] = {};
+  GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+  return text;
+}
+
+TEST_F(MainWindowTest, TheSystemMenuKeepsItsItemsAndEndsWithTheWindowsOwn) {
+  const HMENU menu = GetSystemMenu(window_->handle(), FALSE);
+  ASSERT_NE(menu, nullptr);
+  const int count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 5);
+  const auto last = static_cast<UINT>(count - 1);
+  // Move and Close stay, above the separator.
+  for (UINT standard : {UINT{SC_MOVE}, UINT{SC_CLOSE}}) {
+    SCOPED_TRACE(standard);
+    bool found = false;
+    for (UINT position = 0; position + 3 <= last; ++position) {
+      found = found || GetMenuItemID(menu, static_cast<int>(position)) == standard;
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_TRUE(GetMenuState(menu, last - 2, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last - 1)), ui::kCSemanticsCommand);
+  EXPECT_EQ(menuText(menu, last - 1), L"按 C 语义计算数值(&C)");
+  EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last)), ui::kAboutCommand);
+  EXPECT_EQ(menuText(menu, last), L"关于 Tavrin(&A)…");
+}
+
+TEST_F(MainWindowTest, TheCSemanticsItemIsUncheckedAtStartAndTogglesItsMark) {
+  const HMENU menu = GetSystemMenu(window_->handle(), FALSE);
+  const auto checked = [&] {
+    return (GetMenuState(menu, ui::kCSemanticsCommand, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  EXPECT_FALSE(checked());
+  SendMessageW(window_->handle(), WM_SYSCOMMAND, ui::kCSemanticsCommand, 0);
+  EXPECT_TRUE(checked());
+  SendMessageW(window_->handle(), WM_SYSCOMMAND, ui::kCSemanticsCommand, 0);
+  EXPECT_FALSE(checked());
 }
 
 }  // namespace
