@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Times tavrin-convert against the Python peer on generated headers of 1, 4
-and 16 MB, and, under Wine, a conversion with VBScript.RegExp against that
-engine's own Execute. Run through bench/run.sh, which builds first."""
+and 16 MB; C semantics (--values=c) against the hexadecimal reading on the
+same inputs, with the peak memory of each; and, under Wine, a conversion with
+VBScript.RegExp against that engine's own Execute. Run through bench/run.sh,
+which builds first."""
 import os
 import subprocess
 import sys
@@ -38,13 +40,51 @@ def best(command, path):
     return fastest, result.stdout
 
 
+def best_with_memory(command, path):
+    """The fastest of RUNS runs in seconds, and the largest peak resident
+    memory of any run in bytes."""
+    fastest, peak = None, 0
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        with open(os.devnull, "wb") as sink:
+            child = subprocess.Popen(command + [path], stdout=sink)
+            _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("%s failed on %s" % (" ".join(command), path))
+        fastest = elapsed if fastest is None else min(fastest, elapsed)
+        peak = max(peak, usage.ru_maxrss * 1024)  # Linux counts KiB
+    return fastest, peak
+
+
+def c_semantics(paths):
+    print("\nnative tavrin-convert, --values=c against --values=hex (best of %d runs)" % RUNS)
+    print("%6s %8s %8s %8s %10s %10s %12s" %
+          ("size", "c s", "hex s", "c/hex", "c MB/s", "peak MiB", "peak/input"))
+    c_by_size = {}
+    for size, path in paths:
+        c, c_peak = best_with_memory([NATIVE, "--values=c", "--quiet"], path)
+        hexadecimal, _ = best_with_memory([NATIVE, "--values=hex"], path)
+        c_by_size[size] = c
+        print("%4d MB %8.3f %8.3f %8.2f %10.1f %10.1f %12.2f" %
+              (size, c, hexadecimal, c / hexadecimal, size / c, c_peak / MB,
+               c_peak / os.path.getsize(path)))
+    print("16 MB costs %.1f times what 1 MB costs" % (c_by_size[16] / c_by_size[1]))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
+    if sys.argv[1:] == ["--c-semantics"]:  # that part alone, natively
+        c_semantics([(size, make("header-%dmb.h" % size, "--seed", "1", "--bytes", str(size * MB)))
+                     for size in (1, 4, 16)])
+        return
     print("native tavrin-convert against Python re (best of %d runs)" % RUNS)
     print("%6s %10s %10s %12s %12s %8s" % ("size", "ours s", "peer s", "ours MB/s", "peer MB/s", "ratio"))
     ours_by_size = {}
+    paths = []
     for size in (1, 4, 16):
         path = make("header-%dmb.h" % size, "--seed", "1", "--bytes", str(size * MB))
+        paths.append((size, path))
         ours, ours_out = best([NATIVE], path)
         peer, peer_out = best(PEER, path)
         if ours_out != peer_out:
@@ -53,6 +93,7 @@ def main():
         print("%4d MB %10.3f %10.3f %12.1f %12.1f %8.2f" %
               (size, ours, peer, size / ours, size / peer, peer / ours))
     print("16 MB costs %.1f times what 1 MB costs" % (ours_by_size[16] / ours_by_size[1]))
+    c_semantics(paths)
 
     if os.path.exists(VBSCRIPT_BENCH):
         path = make("defines-20000.h", "--seed", "2", "--definitions", "20000", "--bytes", str(MB))
