@@ -1,49 +1,184 @@
+// The generated Windows SDK table: what a 32-bit program sees in the
+// mingw-w64 headers, and the order that lookups rely on. These tests read the
+// arrays through their spans, so that they check the generated data itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "TestSdkTable.h"
+#include "csemantics/SdkTable.h"
 
 namespace tavrin::csemantics {
 namespace {
 
-using test::emptySdkTable;
-using test::testSdkTable;
+using namespace std::string_view_literals;
 
-template <typename Entries>
-bool sortedByName(const Entries& entries) {
-  return std::is_sorted(entries.begin(), entries.end(),
-                        [](const auto& a, const auto& b) { return a.name < b.name; });
+template <typename Entry>
+const Entry* lookUp(std::span<const Entry> entries, std::string_view name) {
+  const auto it = std::ranges::lower_bound(entries, name, {}, &Entry::name);
+  return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-TEST(SdkTableTest, FixtureIsSortedAsTheTableRequires) {
-  EXPECT_TRUE(sortedByName(testSdkTable().macros()));
-  EXPECT_TRUE(sortedByName(testSdkTable().enumerators()));
-  EXPECT_TRUE(sortedByName(testSdkTable().types()));
+template <typename Entry>
+void expectSortedAndUnique(std::span<const Entry> entries) {
+  ASSERT_FALSE(entries.empty());
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    // string_view compares bytes as unsigned, the order lookups assume.
+    ASSERT_LT(entries[i - 1].name, entries[i].name) << "at " << i;
+  }
 }
 
-TEST(SdkTableTest, FindsEveryEntryAndNothingElse) {
-  const SdkTable& table = testSdkTable();
-  for (const SdkMacro& macro : table.macros()) {
+TEST(SdkTableTest, EveryArrayIsSortedByBytesWithEachNameOnce) {
+  const SdkTable& sdk = windowsSdkTable();
+  expectSortedAndUnique(sdk.macros());
+  expectSortedAndUnique(sdk.enumerators());
+  expectSortedAndUnique(sdk.types());
+}
+
+TEST(SdkTableTest, HoldsTheWholeSdkNotASample) {
+  const SdkTable& sdk = windowsSdkTable();
+  EXPECT_GT(sdk.macros().size(), 40000u);
+  EXPECT_GT(sdk.enumerators().size(), 8000u);
+  EXPECT_GT(sdk.types().size(), 15000u);
+}
+
+const struct MacroCase {
+  std::string_view name;
+  bool functionLike;
+  std::string_view parameters;
+  std::string_view body;
+} kMacroCases[] = {
+    {"WM_USER"sv, false, ""sv, "0x0400"sv},
+    {"WM_APP"sv, false, ""sv, "0x8000"sv},
+    {"CTL_CODE"sv, true, "DeviceType,Function,Method,Access"sv,
+     "(((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))"sv},
+    {"__MSABI_LONG"sv, true, "x"sv, "x ## l"sv},
+    {"_HRESULT_TYPEDEF_"sv, true, "_sc"sv, "((HRESULT)_sc)"sv},
+    {"MAKEINTRESOURCEA"sv, true, "i"sv, "((LPSTR)((ULONG_PTR)((WORD)(i))))"sv},
+    {"MB_OK"sv, false, ""sv, "__MSABI_LONG(0x00000000)"sv},
+    {"INVALID_HANDLE_VALUE"sv, false, ""sv, "((HANDLE) (LONG_PTR)-1)"sv},
+    // The compiler's own macros that describe the target stay.
+    {"_WIN32"sv, false, ""sv, "1"sv},
+    {"__SIZEOF_POINTER__"sv, false, ""sv, "4"sv},
+    {"WINAPI_INLINE"sv, false, ""sv, "WINAPI"sv},
+    // A value-less definition keeps its empty body.
+    {"BASETYPES"sv, false, ""sv, ""sv},
+};
+
+TEST(SdkTableTest, MacrosAsThePreprocessorHoldsThem) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const MacroCase& c : kMacroCases) {
+    SCOPED_TRACE(std::string(c.name));
+    const SdkMacro* macro = lookUp(sdk.macros(), c.name);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->functionLike, c.functionLike);
+    EXPECT_EQ(macro->parameters, c.parameters);
+    EXPECT_EQ(macro->body, c.body);
+  }
+}
+
+TEST(SdkTableTest, MacrosOfA32BitAnsiProgramOnly) {
+  const SdkTable& sdk = windowsSdkTable();
+  // Absent on 32-bit Windows, or for an ANSI program, or describing the
+  // compiler rather than the target.
+  for (std::string_view name : {"_WIN64"sv, "_M_X64"sv, "UNICODE"sv, "_UNICODE"sv, "__GNUC__"sv,
+                                "__VERSION__"sv, "__OPTIMIZE__"sv, "i386"sv}) {
+    EXPECT_EQ(lookUp(sdk.macros(), name), nullptr) << name;
+  }
+}
+
+TEST(SdkTableTest, NoMacroTextHasStrayBlanks) {
+  for (const SdkMacro& macro : windowsSdkTable().macros()) {
     SCOPED_TRACE(std::string(macro.name));
-    EXPECT_EQ(table.findMacro(macro.name), &macro);
-    EXPECT_EQ(table.findMacro(std::string(macro.name) + "X"), nullptr);
-    EXPECT_EQ(table.findMacro(macro.name.substr(0, macro.name.size() - 1)), nullptr);
+    EXPECT_EQ(macro.name.find_first_of(" \t()"), std::string_view::npos);
+    EXPECT_EQ(macro.parameters.find_first_of(" \t"), std::string_view::npos);
+    EXPECT_TRUE(macro.functionLike || macro.parameters.empty());
+    EXPECT_EQ(macro.body.find_first_of("\n\r"), std::string_view::npos);
+    if (!macro.body.empty()) {
+      EXPECT_NE(macro.body.front(), ' ');
+      EXPECT_NE(macro.body.back(), ' ');
+    }
   }
-  for (const SdkEnumerator& enumerator : table.enumerators()) {
-    EXPECT_EQ(table.findEnumerator(enumerator.name), &enumerator);
+}
+
+const struct EnumeratorCase {
+  std::string_view name;
+  std::int64_t value;
+} kEnumeratorCases[] = {
+    {"COINIT_APARTMENTTHREADED"sv, 2},
+    {"SE_FILE_OBJECT"sv, 1},
+    {"TokenUser"sv, 1},
+    {"D3DFMT_A8R8G8B8"sv, 21},
+    {"APTTYPE_CURRENT"sv, -1},                   // negative
+    {"ADS_RIGHT_GENERIC_READ"sv, 0x80000000LL},  // above INT_MAX: the enumeration is unsigned
+};
+
+TEST(SdkTableTest, EnumeratorsWithTheCompilersValues) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const EnumeratorCase& c : kEnumeratorCases) {
+    SCOPED_TRACE(std::string(c.name));
+    const SdkEnumerator* enumerator = lookUp(sdk.enumerators(), c.name);
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_EQ(enumerator->value, c.value);
   }
-  for (const SdkType& type : table.types()) {
-    EXPECT_EQ(table.findType(type.name), &type);
+}
+
+const struct TypeCase {
+  std::string_view name;
+  SdkTypeKind kind;
+  std::uint16_t size;
+  bool isSigned;
+} kTypeCases[] = {
+    {"DWORD"sv, SdkTypeKind::Integer, 4, false},
+    {"WORD"sv, SdkTypeKind::Integer, 2, false},
+    {"BYTE"sv, SdkTypeKind::Integer, 1, false},
+    {"CHAR"sv, SdkTypeKind::Integer, 1, true},
+    {"TCHAR"sv, SdkTypeKind::Integer, 1, true},  // ANSI
+    {"WCHAR"sv, SdkTypeKind::Integer, 2, false},
+    {"BOOL"sv, SdkTypeKind::Integer, 4, true},
+    {"HRESULT"sv, SdkTypeKind::Integer, 4, true},
+    {"LONG"sv, SdkTypeKind::Integer, 4, true},
+    {"LONG_PTR"sv, SdkTypeKind::Integer, 4, true},
+    {"UINT_PTR"sv, SdkTypeKind::Integer, 4, false},
+    {"SIZE_T"sv, SdkTypeKind::Integer, 4, false},
+    {"ULONGLONG"sv, SdkTypeKind::Integer, 8, false},
+    {"LONGLONG"sv, SdkTypeKind::Integer, 8, true},
+    {"HWND"sv, SdkTypeKind::Pointer, 4, false},
+    {"LPVOID"sv, SdkTypeKind::Pointer, 4, false},
+    {"LPCSTR"sv, SdkTypeKind::Pointer, 4, false},
+    {"WNDPROC"sv, SdkTypeKind::Pointer, 4, false},
+    {"FLOAT"sv, SdkTypeKind::Floating, 4, true},
+    {"DOUBLE"sv, SdkTypeKind::Floating, 8, true},
+    {"RECT"sv, SdkTypeKind::Other, 16, false},
+    {"struct tagRECT"sv, SdkTypeKind::Other, 16, false},
+    {"GUID"sv, SdkTypeKind::Other, 16, false},
+    {"MSG"sv, SdkTypeKind::Other, 28, false},
+};
+
+TEST(SdkTableTest, TypesWithTheirSizeAndSignednessOn32BitWindows) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const TypeCase& c : kTypeCases) {
+    SCOPED_TRACE(std::string(c.name));
+    const SdkType* type = lookUp(sdk.types(), c.name);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->kind, c.kind);
+    EXPECT_EQ(type->size, c.size);
+    EXPECT_EQ(type->isSigned, c.isSigned);
   }
-  EXPECT_EQ(table.findMacro(""), nullptr);
-  EXPECT_EQ(table.findMacro("A"), nullptr);      // before the first
-  EXPECT_EQ(table.findMacro("zzz"), nullptr);    // after the last
-  EXPECT_EQ(table.findType("DWORD")->size, 4);
-  EXPECT_EQ(table.findEnumerator("WM_USER"), nullptr);  // a macro is no enumerator
-  EXPECT_EQ(emptySdkTable().findMacro("WM_USER"), nullptr);
-  EXPECT_EQ(emptySdkTable().findType("DWORD"), nullptr);
+}
+
+TEST(SdkTableTest, EveryIntegerAndPointerHasAPossibleSize) {
+  for (const SdkType& type : windowsSdkTable().types()) {
+    SCOPED_TRACE(std::string(type.name));
+    if (type.kind == SdkTypeKind::Integer) {
+      EXPECT_TRUE(type.size == 1 || type.size == 2 || type.size == 4 || type.size == 8);
+    } else if (type.kind == SdkTypeKind::Pointer) {
+      EXPECT_EQ(type.size, 4);
+      EXPECT_FALSE(type.isSigned);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+"""Asks a C compiler what constant expressions are worth.
+
+The SDK table generator and the differential test both need the values that
+i686-w64-mingw32-gcc gives to thousands of expressions. Compiling one file per
+expression would take hours, so each caller writes one line of C per
+expression, every line defining global constants named with the line's index:
+
+    const long long tavrin_v_12 = (WM_USER + 1);
+
+and `evaluate` compiles the whole file to assembly once, reads the bytes of
+every global from the data directives, and returns them per index. A line that
+the compiler rejects is dropped (the error's line number says which) and the
+rest is compiled again, so that a few bad expressions cost one more compile
+rather than the whole batch.
+"""
+
+import os
+import re
+import subprocess
+
+_DIAGNOSTIC = re.compile(r"^(.*?):(\d+):(?:\d+:)? (error|warning|note): ")
+_LABEL = re.compile(r"^([A-Za-z_.$][\w.$]*):\s*$")
+_DIRECTIVE = re.compile(r"^\s+(\.[a-z0-9]+)\s*(.*)$")
+_SIZES = {".byte": 1, ".value": 2, ".word": 2, ".short": 2, ".2byte": 2,
+          ".long": 4, ".int": 4, ".4byte": 4, ".quad": 8, ".8byte": 8}
+_ESCAPES = {"n": 10, "t": 9, "r": 13, "b": 8, "f": 12, "v": 11, "a": 7,
+            "\\": 92, '"': 34, "'": 39}
+
+
+class CompilerFailure(Exception):
+    """The compiler failed in a way that no dropped line explains."""
+
+
+def run(command, **kwargs):
+    """Runs a command and returns (exit status, stdout, stderr) as text."""
+    completed = subprocess.run(command, capture_output=True, text=True,
+                               encoding="latin-1", **kwargs)
+    return completed.returncode, completed.stdout, completed.stderr
+
+
+def _unescape_ascii(text):
+    """Decodes the body of an assembler string (.ascii "...") to bytes."""
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\":
+            out.append(ord(c) & 0xFF)
+            i += 1
+            continue
+        i += 1
+        c = text[i]
+        if c in "01234567":
+            j = i
+            while j < len(text) and j < i + 3 and text[j] in "01234567":
+                j += 1
+            out.append(int(text[i:j], 8) & 0xFF)
+            i = j
+        elif c == "x":
+            j = i + 1
+            while j < len(text) and text[j] in "0123456789abcdefABCDEF":
+                j += 1
+            out.append(int(text[i + 1:j], 16) & 0xFF)
+            i = j
+        else:
+            out.append(_ESCAPES.get(c, ord(c)))
+            i += 1
+    return bytes(out)
+
+
+def _string_operands(operands):
+    """The bodies of the quoted strings in a directive's operands."""
+    return re.findall(r'"((?:\\.|[^"\\])*)"', operands)
+
+
+def read_data_symbols(assembly):
+    """Maps every label of the assembly to the bytes its data directives give.
+
+    Only plain data is understood (integers, .space/.zero and strings); a label
+    whose data holds anything else (a relocation, for example) maps to None.
+    """
+    symbols = {}
+    current = None
+    data = None
+    for line in assembly.splitlines():
+        label = _LABEL.match(line)
+        if label:
+            if current is not None:
+                symbols[current] = data
+            current, data = label.group(1), bytearray()
+            continue
+        if current is None or data is None:
+            continue
+        directive = _DIRECTIVE.match(line)
+        if not directive:
+            continue
+        name, operands = directive.group(1), directive.group(2).strip()
+        try:
+            if name in _SIZES:
+                for operand in operands.split(","):
+                    value = int(operand.strip(), 0)
+                    data += (value & ((1 << (8 * _SIZES[name])) - 1)).to_bytes(_SIZES[name], "little")
+            elif name in (".space", ".zero", ".skip"):
+                parts = [p.strip() for p in operands.split(",")]
+                fill = int(parts[1], 0) if len(parts) > 1 else 0
+                data += bytes([fill & 0xFF]) * int(parts[0], 0)
+            elif name == ".ascii":
+                for body in _string_operands(operands):
+                    data += _unescape_ascii(body)
+            elif name in (".string", ".asciz"):
+                for body in _string_operands(operands):
+                    data += _unescape_ascii(body) + b"\0"
+            elif name in (".align", ".p2align", ".balign", ".globl", ".section", ".def",
+                          ".scl", ".type", ".endef", ".size", ".local", ".comm", ".lcomm"):
+                continue
+            else:
+                # Code or a directive whose bytes we cannot know: this label
+                # is not plain data.
+                symbols[current] = None
+                current, data = None, None
+        except ValueError:
+            data = None
+    if current is not None:
+        symbols[current] = data
+    return {name: (bytes(value) if value is not None else None) for name, value in symbols.items()}
+
+
+def failing_lines(stderr, source_name):
+    """The line numbers of `source_name` that an error points at.
+
+    An error inside a header that a macro of our line expanded into carries a
+    note "in expansion of macro" that points back at our line, so the notes
+    that follow an error count as well; those that follow a warning do not.
+    """
+    lines = set()
+    in_error = False
+    base = os.path.basename(source_name)
+    for text in stderr.splitlines():
+        diagnostic = _DIAGNOSTIC.match(text)
+        if diagnostic:
+            kind = diagnostic.group(3)
+            if kind in ("error", "warning"):
+                in_error = kind == "error"
+            if in_error and os.path.basename(diagnostic.group(1)) == base:
+                lines.add(int(diagnostic.group(2)))
+    return lines
+
+
+def evaluate(compiler, flags, prelude, lines, work_path, max_rounds=12):
+    """Compiles `prelude` followed by `lines` to assembly, dropping rejected lines.
+
+    `lines` maps a key to one line of C (no newline in it). Returns
+    (symbols, rejected): the data of every label in the final assembly (see
+    read_data_symbols) and the set of keys whose lines were dropped.
+    """
+    pending = dict(lines)
+    rejected = set()
+    source = work_path + ".c"
+    assembly = work_path + ".s"
+    prelude_lines = prelude.count("\n")
+    for _ in range(max_rounds):
+        keys = list(pending)
+        with open(source, "w", encoding="latin-1") as out:
+            out.write(prelude)
+            for key in keys:
+                out.write(pending[key])
+                out.write("\n")
+        status, _, stderr = run([compiler, *flags, "-S", "-o", assembly, source])
+        if status == 0:
+            with open(assembly, encoding="latin-1") as text:
+                return read_data_symbols(text.read()), rejected
+        bad = {n for n in failing_lines(stderr, source) if n > prelude_lines}
+        bad_keys = {keys[n - prelude_lines - 1] for n in bad if n - prelude_lines - 1 < len(keys)}
+        if not bad_keys:
+            raise CompilerFailure(f"{compiler} failed on {source} with no line to drop:\n{stderr[-4000:]}")
+        for key in bad_keys:
+            del pending[key]
+        rejected |= bad_keys
+    raise CompilerFailure(f"{compiler} still fails on {source} after {max_rounds} rounds")
+
+
+def as_integer(data, signed=True):
+    """The little-endian integer that `data` holds, or None."""
+    if data is None:
+        return None
+    return int.from_bytes(data, "little", signed=signed)
