@@ -12,6 +12,7 @@
 
 #include "text/CodePage936.h"
 #include "ConstantConverter.h"
+#include "csemantics/CSemanticsConverter.h"
 #include "regex/RegexEngines.h"
 #include "TavrinVersion.h"
 
@@ -21,15 +22,23 @@ namespace {
 constexpr const char* kProgram = "tavrin-convert";
 
 constexpr const char* kUsage =
-    "Usage: tavrin-convert [--utf8] [--engine=auto|vbscript|portable] [FILE...]\n"
-    "Converts C #define lines into Easy Language constant declarations, exactly\n"
-    "as the VC->E button of Tavrin does, and writes them to standard output.\n"
-    "Reads each FILE in turn; standard input when no FILE is given, or for -.\n"
+    "Usage: tavrin-convert [--utf8] [--values=hex|c] [--quiet]\n"
+    "                      [--engine=auto|vbscript|portable] [FILE...]\n"
+    "Converts C #define lines into Easy Language constant declarations and writes\n"
+    "them to standard output. Reads each FILE in turn; standard input when no FILE\n"
+    "is given, or for -.\n"
     "\n"
     "  --utf8           read and write UTF-8 (default: code page 936, as Easy\n"
     "                   Language source files use)\n"
-    "  --engine=NAME    auto (default): VBScript.RegExp where it can be created,\n"
-    "                   the portable engine otherwise; vbscript; portable\n"
+    "  --values=hex     (default) exactly as the VC->E button of Tavrin does: every\n"
+    "                   value is read as a hexadecimal number\n"
+    "  --values=c       the value a C compiler for 32-bit Windows gives each\n"
+    "                   definition, or a remark saying why it cannot be evaluated;\n"
+    "                   a summary of each file goes to standard error\n"
+    "  --quiet          no summary with --values=c\n"
+    "  --engine=NAME    for --values=hex only: auto (default): VBScript.RegExp\n"
+    "                   where it can be created, the portable engine otherwise;\n"
+    "                   vbscript; portable\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -38,6 +47,8 @@ constexpr const char* kUsage =
 
 struct Options {
   bool utf8 = false;
+  bool cValues = false;
+  bool quiet = false;
   std::string engine = "auto";
   std::vector<std::string> files;
 };
@@ -107,6 +118,21 @@ Text toText(const std::string& name, std::string bytes, bool utf8, std::ostream&
   return text;
 }
 
+// "1 constant", "2 constants".
+std::string counted(std::size_t count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// What C semantics made of one file, in one line.
+std::string summaryLine(const std::string& name, const csemantics::ConversionSummary& summary) {
+  return std::string(kProgram) + ": " + name + ": " +
+         counted(summary.written, "constant", "constants") + " written, " +
+         std::to_string(summary.notEvaluated) + " could not be evaluated; " +
+         counted(summary.functionLike + summary.empty, "definition", "definitions") + " skipped (" +
+         std::to_string(summary.functionLike) + " function-like, " + std::to_string(summary.empty) +
+         " empty); " + counted(summary.redefinitions, "redefinition", "redefinitions") + "\n";
+}
+
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err, int& status) {
   Options options;
@@ -126,6 +152,15 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
       return std::nullopt;
     } else if (arg == "--utf8") {
       options.utf8 = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg.rfind("--values=", 0) == 0) {
+      const std::string values = arg.substr(9);
+      if (values != "hex" && values != "c") {
+        status = usageError(err, "unknown value reading '" + values + "'");
+        return std::nullopt;
+      }
+      options.cValues = values == "c";
     } else if (arg.rfind("--engine=", 0) == 0) {
       options.engine = arg.substr(9);
       if (options.engine != "auto" && options.engine != "vbscript" &&
@@ -151,7 +186,9 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
   if (!options) return status;
 
   const RegexEngine* engine = &defaultRegexEngine();
-  if (options->engine == "portable") {
+  if (options->cValues) {
+    // C semantics matches no pattern: the engine plays no part.
+  } else if (options->engine == "portable") {
     engine = &portableRegexEngine();
   } else if (options->engine == "vbscript") {
     engine = vbscriptRegexEngine();
@@ -166,12 +203,20 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     // Everything is converted before anything is written, so that a bad input
     // leaves standard output empty.
     std::vector<std::string> results;
+    std::vector<std::string> summaries;
     for (const std::string& name : options->files) {
       const bool standardInput = name == "-";
+      const std::string shownName = standardInput ? "standard input" : name;
       std::string bytes = standardInput ? readStream(in) : readFile(name);
-      const Text text =
-          toText(standardInput ? "standard input" : name, std::move(bytes), options->utf8, err);
-      Text converted = convertVcToE(text, *engine);
+      const Text text = toText(shownName, std::move(bytes), options->utf8, err);
+      Text converted;
+      if (options->cValues) {
+        csemantics::Conversion conversion = csemantics::convertWithCSemantics(text);
+        converted = std::move(conversion.declarations);
+        summaries.push_back(summaryLine(shownName, conversion.summary));
+      } else {
+        converted = convertVcToE(text, *engine);
+      }
       results.push_back(options->utf8 ? toUtf8(converted) : std::move(converted));
     }
     for (const std::string& result : results) {
@@ -181,6 +226,9 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     if (!out) {
       err << kProgram << ": cannot write standard output\n";
       return 1;
+    }
+    if (!options->quiet) {
+      for (const std::string& summary : summaries) err << summary;
     }
   } catch (const InputError& error) {
     err << error.message();

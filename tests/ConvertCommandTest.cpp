@@ -8,6 +8,7 @@
 
 #include "ConvertCommand.h"
 #include "SampleDefines.h"
+#include "text/CodePage936.h"
 
 namespace tavrin {
 namespace {
@@ -158,6 +159,9 @@ const struct UsageCase {
     {{"-x", "a.h"}, "unknown option '-x'"},
     {{"--engine=perl"}, "unknown engine 'perl'"},
     {{"--engine="}, "unknown engine ''"},
+    {{"--values=dec"}, "unknown value reading 'dec'"},
+    {{"--values="}, "unknown value reading ''"},
+    {{"--values"}, "unknown option '--values'"},
 };
 
 TEST_F(ConvertCommandTest, UsageErrorsGiveStatusTwoAndAHint) {
@@ -171,10 +175,84 @@ TEST_F(ConvertCommandTest, UsageErrorsGiveStatusTwoAndAHint) {
   }
 }
 
+TEST_F(ConvertCommandTest, HexValuesAreTheDefaultByteForByte) {
+  const Outcome plain = run({}, std::string(kSampleDefines));
+  const Outcome hex = run({"--values=hex"}, std::string(kSampleDefines));
+  EXPECT_EQ(hex.status, 0);
+  EXPECT_EQ(hex.out, plain.out);
+  EXPECT_EQ(hex.err, "");
+  // 1000 is read as hexadecimal there, as the button reads it.
+  EXPECT_EQ(run({"--values=hex"}, "#define A 1000").out, line("A", "4096"));
+}
+
+TEST_F(ConvertCommandTest, CValuesWithASummaryPerFile) {
+  const std::string source =
+      "#define A 1000\n#define B (A + 1)\n#define F(x) x\n#define E\n#define A 1000\n#define D (1/0)\n";
+  const Outcome outcome = run({"--values=c"}, source);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, line("A", "1000") + line("B", "1001") +
+                             fromUtf8(".常量 D, , , 无法计算：除数为零：(1/0)\r\n"));
+  EXPECT_EQ(outcome.err,
+            "tavrin-convert: standard input: 3 constants written, 1 could not be evaluated; "
+            "2 definitions skipped (1 function-like, 1 empty); 1 redefinition\n");
+
+  const Outcome quiet = run({"--values=c", "--quiet"}, source);
+  EXPECT_EQ(quiet.out, outcome.out);
+  EXPECT_EQ(quiet.err, "");
+
+  const std::string a = file(u8"a.h", "#define A 1\r\n#define A 2\r\n#define B 2\r\n");
+  const std::string b = file(u8"b.h", "#define F(x) x\r\n");
+  const Outcome files = run({"--values=c", a, b});
+  EXPECT_EQ(files.status, 0);
+  EXPECT_EQ(files.err,
+            "tavrin-convert: " + a + ": 2 constants written, 0 could not be evaluated; "
+            "0 definitions skipped (0 function-like, 0 empty); 1 redefinition\n"
+            "tavrin-convert: " + b + ": 0 constants written, 0 could not be evaluated; "
+            "1 definition skipped (1 function-like, 0 empty); 0 redefinitions\n");
+}
+
+// The real SDK table is linked: its macros, enumerators and types resolve.
+TEST_F(ConvertCommandTest, CValuesKnowTheWindowsSdk) {
+  const struct Case {
+    const char* source;
+    const char* value;
+  } kCases[] = {
+      {"#define X (WM_USER + 1)", "1025"},
+      {"#define X MB_ICONERROR", "16"},
+      {"#define X INVALID_HANDLE_VALUE", "-1"},
+      {"#define X E_FAIL", "-2147467259"},
+      {"#define X MAKEINTRESOURCEA(5)", "5"},
+      {"#define X ((DWORD)-1)", "-1"},
+      {"#define X sizeof(RECT)", "16"},
+      {"#define X COINIT_APARTMENTTHREADED", "2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Outcome outcome = run({"--values=c", "--quiet"}, c.source);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, line("X", c.value));
+  }
+  EXPECT_EQ(run({"--values=c", "--quiet"}, "#define S TEXT(\"ab\")").out,
+            fromUtf8(".常量 S, \"“ab”\"\r\n"));
+}
+
+TEST_F(ConvertCommandTest, CValuesInUtf8AndWithoutAnEngine) {
+  const Outcome outcome = run({"--values=c", "--utf8", "--quiet"}, "#define S \"中\" // 注\n");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, ".常量 S, \"“中”\", , 注\r\n");
+  // --engine concerns the hexadecimal reading only.
+  const Outcome engine = run({"--values=c", "--engine=vbscript", "--quiet"}, "#define A 10");
+  EXPECT_EQ(engine.status, 0) << engine.err;
+  EXPECT_EQ(engine.out, line("A", "10"));
+}
+
 TEST_F(ConvertCommandTest, HelpAndVersion) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tavrin-convert", 0), 0u);
+  for (const char* option : {"--values=hex", "--values=c", "--quiet", "--engine=NAME    for --values=hex only"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("tavrin-convert ", 0), 0u);

@@ -92,6 +92,7 @@ std::vector<Definition> readDefinitions(std::string_view source) {
   while (token.kind != PpKind::End) {
     // `token` is the first of a logical line.
     if (token.kind == PpKind::Newline) {
+      (void)lexer.takeComments();
       token = lexer.next();
       continue;
     }
@@ -101,6 +102,7 @@ std::vector<Definition> readDefinitions(std::string_view source) {
       token = lexer.next();
       continue;
     }
+    (void)lexer.takeComments();  // those before the `#` belong to no definition
     const bool commentOpenBefore = lexer.metUnterminatedComment();
     const std::size_t directiveOffset = token.offset;
     PpToken keyword = lexer.next();

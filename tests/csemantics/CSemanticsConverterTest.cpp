@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSdkTable.h"
+#include "csemantics/CSemanticsConverter.h"
+#include "csemantics/Phrases.h"
+#include "text/CodePage936.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+// The expected lines are written here in UTF-8 and compared in code page 936.
+Text cp936(const std::string& utf8) { return fromUtf8(utf8); }
+
+std::string counts(const ConversionSummary& s) {
+  return std::to_string(s.written) + " written, " + std::to_string(s.notEvaluated) + " not evaluated, " +
+         std::to_string(s.functionLike) + " function-like, " + std::to_string(s.empty) + " empty, " +
+         std::to_string(s.redefinitions) + " redefinitions";
+}
+
+TEST(CSemanticsConverterTest, PhrasesAreCodePage936Bytes) {
+  EXPECT_EQ(phrase(Phrase::CannotEvaluate), "\xCE\xDE\xB7\xA8\xBC\xC6\xCB\xE3");  // 无法计算
+  EXPECT_EQ(phrase(Phrase::Colon), "\xA3\xBA");                                   // ：
+  EXPECT_EQ(phrase(Phrase::Semicolon), "\xA3\xBB");                               // ；
+  EXPECT_EQ(phrase(Phrase::LeftQuote), "\xA1\xB0");                               // “
+  EXPECT_EQ(phrase(Phrase::RightQuote), "\xA1\xB1");                              // ”
+  EXPECT_EQ(phrase(Phrase::DivisionByZero), "\xB3\xFD\xCA\xFD\xCE\xAA\xC1\xE3");  // 除数为零
+  for (int i = 0; i < static_cast<int>(Phrase::kCount); ++i) {
+    SCOPED_TRACE(i);
+    const Text& text = phrase(static_cast<Phrase>(i));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find('?'), Text::npos);  // every character has its place in code page 936
+  }
+}
+
+TEST(CSemanticsConverterTest, WritesEachKindOfValue) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+  } kCases[] = {
+      {"#define A 1", ".常量 A, \"1\"\r\n"},
+      {"#define A 1000", ".常量 A, \"1000\"\r\n"},
+      {"#define A 0xFFFFFFFF", ".常量 A, \"-1\"\r\n"},
+      {"#define A ((DWORD)-1)", ".常量 A, \"-1\"\r\n"},
+      {"#define A 0x80000000L", ".常量 A, \"-2147483648\"\r\n"},
+      {"#define WM_APP 0x8000\n#define WM_X (WM_APP + 1)",
+       ".常量 WM_APP, \"32768\"\r\n.常量 WM_X, \"32769\"\r\n"},
+      {"#define B (A + 1)\n#define A 2", ".常量 B, \"3\"\r\n.常量 A, \"2\"\r\n"},
+      {"#define WM_X (WM_USER + 1)", ".常量 WM_X, \"1025\"\r\n"},
+      {"#define WM_USER 1\n#define WM_X (WM_USER + 1)", ".常量 WM_USER, \"1\"\r\n.常量 WM_X, \"2\"\r\n"},
+      {"#define L __MSABI_LONG(5)", ".常量 L, \"5\"\r\n"},
+      {"#define R MAKEINTRESOURCEA(5)", ".常量 R, \"5\"\r\n"},
+      {"#define H _HRESULT_TYPEDEF_(0x80004005L)", ".常量 H, \"-2147467259\"\r\n"},
+      {"#define C CTL_CODE(0x22, 0x800, 0, 0)", ".常量 C, \"2236416\"\r\n"},
+      {"#define C COLOR_WINDOW+1", ".常量 C, \"6\"\r\n"},
+      {"#define Q 0x100000000", ".常量 Q, \"4294967296\"\r\n"},
+      {"#define Q 0x20000000000000", ".常量 Q, \"9007199254740992\"\r\n"},
+      {"#define Q 0x20000000000001",
+       ".常量 Q, \"9007199254740993\", , 绝对值超过 2^53，双精度数不能准确保存\r\n"},
+      {"#define Q 0xFFFFFFFFFFFFFFFFull", ".常量 Q, \"-1\"\r\n"},
+      {"#define Q (-9223372036854775807LL - 1)",
+       ".常量 Q, \"-9223372036854775808\", , 绝对值超过 2^53，双精度数不能准确保存\r\n"},
+      {"#define F 0.1", ".常量 F, \"0.1\"\r\n"},
+      {"#define F 1e100", ".常量 F, \"1e+100\"\r\n"},
+      {"#define F (1.0/3)", ".常量 F, \"0.3333333333333333\"\r\n"},
+      {"#define S \"abc\"", ".常量 S, \"“abc”\"\r\n"},
+      {"#define S TEXT(\"x\") _T(\"y\")", ".常量 S, \"“xy”\"\r\n"},
+      {"#define S L\"a\" \"b\"", ".常量 S, \"“ab”\"\r\n"},
+      {"#define S \"中文\"", ".常量 S, \"“中文”\"\r\n"},
+      {"#define S L\"\\u4E2D\"", ".常量 S, \"“中”\"\r\n"},
+      {"#define S \"a\\nb\"", ".常量 S, , , 无法计算：文本含有换行：\"a\\nb\"\r\n"},
+      {"#define S \"a\\tb\"", ".常量 S, , , 无法计算：文本含有控制字符：\"a\\tb\"\r\n"},
+      {"#define S \"a”\"", ".常量 S, , , 无法计算：文本含有”：\"a”\"\r\n"},
+      {"#define S \"\\xA1\"", ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\xA1\"\r\n"},
+      {"#define S \"\\U0001F600\"",
+       ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\U0001F600\"\r\n"},
+      {"#define D (1/0)", ".常量 D, , , 无法计算：除数为零：(1/0)\r\n"},
+      {"#define D (1 <<\t40)", ".常量 D, , , 无法计算：移位位数超出范围：(1 << 40)\r\n"},
+      {"#define D ((FOO)1)", ".常量 D, , , 无法计算：不认识的类型 FOO：((FOO)1)\r\n"},
+      {"#define D X", ".常量 D, , , 无法计算：未定义的名称 X：X\r\n"},
+      {"#define D D", ".常量 D, , , 无法计算：未定义的名称 D：D\r\n"},
+      {"#define O 0x7FFFFFFF + 1", ".常量 O, \"-2147483648\", , 有符号整数溢出\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(cp936(c.source), test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    const bool notEvaluated = conversion.declarations.find(phrase(Phrase::CannotEvaluate)) != Text::npos;
+    EXPECT_EQ(conversion.summary.notEvaluated, notEvaluated ? 1u : 0u);
+  }
+}
+
+TEST(CSemanticsConverterTest, CommentsRedefinitionsAndSkippedDefinitions) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+    const char* summary;
+  } kCases[] = {
+      {"#define A 1 // one", ".常量 A, \"1\", , one\r\n", "1 written, 0 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+      {"#define A 1 /* one\n  two */", ".常量 A, \"1\", , one two\r\n", "1 written, 0 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+      {"#define D 1/0 /* why */", ".常量 D, , , 无法计算：除数为零：1/0；why\r\n", "1 written, 1 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+      {"#define Q 0x20000000000001 // big",
+       ".常量 Q, \"9007199254740993\", , 绝对值超过 2^53，双精度数不能准确保存；big\r\n",
+       "1 written, 0 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+      {"#define A 1\n#define A 2", ".常量 A, \"1\", , 另有定义给出不同的值：2\r\n",
+       "1 written, 0 not evaluated, 0 function-like, 0 empty, 1 redefinitions"},
+      {"#ifdef UNICODE\n#define S L\"w\" // wide\n#else\n#define S \"n\"\n#endif",
+       ".常量 S, \"“w”\", , 另有定义给出不同的值：\"n\"；wide\r\n", "1 written, 0 not evaluated, 0 function-like, 0 empty, 1 redefinitions"},
+      {"#define A 1 // c\n#define A 2\n#define A 3", ".常量 A, \"1\", , 另有定义给出不同的值：2；c\r\n",
+       "1 written, 0 not evaluated, 0 function-like, 0 empty, 2 redefinitions"},
+      {"#define A 1\n#define A 1\n#define A (0+1)", ".常量 A, \"1\"\r\n",
+       "1 written, 0 not evaluated, 0 function-like, 0 empty, 2 redefinitions"},
+      {"#define A 1\n#define A", ".常量 A, \"1\", , 另有定义给出不同的值：\r\n",
+       "1 written, 0 not evaluated, 0 function-like, 0 empty, 1 redefinitions"},
+      {"#define A X\n#define A 1", ".常量 A, , , 无法计算：未定义的名称 X：X；另有定义给出不同的值：1\r\n",
+       "1 written, 1 not evaluated, 0 function-like, 0 empty, 1 redefinitions"},
+      {"#define F(x) ((x) * 2)\n#define E\n#define A F(3)\n#define WIN32_LEAN_AND_MEAN\n#define F(y) y",
+       ".常量 A, \"6\"\r\n", "1 written, 0 not evaluated, 1 function-like, 2 empty, 1 redefinitions"},
+      {"#define E\n#define E 5", "", "0 written, 0 not evaluated, 0 function-like, 1 empty, 1 redefinitions"},
+      {"", "", "0 written, 0 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+      {"int x = 1;\n#include <windows.h>\n", "", "0 written, 0 not evaluated, 0 function-like, 0 empty, 0 redefinitions"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.summary);
+  }
+}
+
+// Bad input: each gives a line with its reason, and what follows still converts.
+TEST(CSemanticsConverterTest, BadInputGivesReasonsAndTheRestConverts) {
+  std::string big = "#define BIG ";
+  for (int i = 0; i < 500000; ++i) big += "1+";
+  big += "1\n";
+  const std::string nested = "#define P " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n";
+
+  const struct Case {
+    std::string source;
+    std::string expectedStart;  // UTF-8; the first line, or its start
+    std::size_t written;
+    std::size_t notEvaluated;
+  } kCases[] = {
+      {"#define A 1 /* open\n#define B 2", ".常量 A, , , 无法计算：未结束的注释：1；open #define B 2\r\n", 1, 1},
+      {"#define S \"abc\n#define T 1", ".常量 S, , , 无法计算：未结束的字符串：\"abc\r\n.常量 T, \"1\"\r\n", 2, 1},
+      {"#define C 'a\n#define T 1", ".常量 C, , , 无法计算：未结束的字符常量：'a\r\n.常量 T, \"1\"\r\n", 2, 1},
+      {"#define B 1 \\ 2\n#define T 1", ".常量 B, , , 无法计算：不认识的字符 \\：1 \\ 2\r\n.常量 T, \"1\"\r\n", 2, 1},
+      {"#define A A + 1\n#define T 1", ".常量 A, , , 无法计算：未定义的名称 A：A + 1\r\n.常量 T, \"1\"\r\n", 2, 1},
+      {"#define A B\n#define B A\n#define T 1",
+       ".常量 A, , , 无法计算：未定义的名称 A：B\r\n.常量 B, , , 无法计算：未定义的名称 B：A\r\n.常量 T, \"1\"\r\n", 3, 2},
+      {big + "#define T 1", ".常量 BIG, \"500001\"\r\n.常量 T, \"1\"\r\n", 2, 0},
+      {nested + "#define T 1", ".常量 P, , , 无法计算：嵌套过深：((((", 2, 1},
+      {"#define F(x) x\n#define A F(1\n#define T 1", ".常量 A, , , 无法计算：宏的参数没有结束 F：F(1\r\n.常量 T, \"1\"\r\n", 2, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source.substr(0, 60));
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    const Text start = cp936(c.expectedStart);
+    EXPECT_EQ(conversion.declarations.substr(0, start.size()), start);
+    EXPECT_EQ(conversion.summary.written, c.written);
+    EXPECT_EQ(conversion.summary.notEvaluated, c.notEvaluated);
+  }
+}
+
+TEST(CSemanticsConverterTest, ExponentialExpansionStopsWithAReason) {
+  std::string source = "#define A0 1\n";
+  for (int i = 1; i <= 40; ++i) {
+    source += "#define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + "+A" +
+              std::to_string(i - 1) + ")\n";
+  }
+  const Conversion conversion = convertWithCSemantics(source, test::emptySdkTable());
+  EXPECT_EQ(conversion.summary.written, 41u);
+  // A14 makes 2^14 ones and fits the budget; A40 cannot.
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A14, \"16384\"\r\n")), Text::npos);
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A40, , , 无法计算：展开次数超出上限：(A39+A39)\r\n")),
+            Text::npos);
+  EXPECT_GT(conversion.summary.notEvaluated, 10u);
+}
+
+TEST(CSemanticsConverterTest, BytesOutsideTheCodePageAndZeroBytes) {
+  const struct Case {
+    std::string source;
+    std::string expected;  // code page 936 bytes
+  } kCases[] = {
+      // A Text ends at its first zero byte.
+      {std::string("#define A 1\0#define B 2", 23), ".\xB3\xA3\xC1\xBF A, \"1\"\r\n"},
+      {std::string("#define A 1 // x\0y", 18), ".\xB3\xA3\xC1\xBF A, \"1\", , x\r\n"},
+      // A name of two-byte characters is kept as it is.
+      {"#define \xD6\xD0 1", ".\xB3\xA3\xC1\xBF \xD6\xD0, \"1\"\r\n"},
+      // Invalid bytes in a value: no value, and the remark shows them as ?.
+      {"#define N \xFF\x80\n#define T 1",
+       ".\xB3\xA3\xC1\xBF N, , , \xCE\xDE\xB7\xA8\xBC\xC6\xCB\xE3\xA3\xBA" + phraseWith(Phrase::UnknownCharacter, "?") +
+           "\xA3\xBA??\r\n.\xB3\xA3\xC1\xBF T, \"1\"\r\n"},
+      // ... and in a comment.
+      {"#define A 1 // \x80\xFF z", ".\xB3\xA3\xC1\xBF A, \"1\", , ?? z\r\n"},
+      // A string with a byte that begins no character.
+      {"#define S \"a\xFF\"", ".\xB3\xA3\xC1\xBF S, , , \xCE\xDE\xB7\xA8\xBC\xC6\xCB\xE3\xA3\xBA" +
+                                    phrase(Phrase::NotCodePage936) + "\xA3\xBA\"a?\"\r\n"},
+      // Two-byte characters pass through a text value unchanged, 0x5C second bytes included.
+      {"#define S \"\x81\x5C\xD6\xD0\"", ".\xB3\xA3\xC1\xBF S, \"\xA1\xB0\x81\x5C\xD6\xD0\xA1\xB1\"\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(convertWithCSemantics(c.source, test::testSdkTable()).declarations, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::csemantics

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSdkTable.h"
+#include "csemantics/DefinitionReader.h"
+#include "csemantics/MacroEnvironment.h"
+#include "csemantics/MacroExpander.h"
+#include "csemantics/Phrases.h"
+#include "csemantics/PpTokenizer.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+// Tokens joined by single spaces, so that spacing in the expected text does
+// not matter (inside string literals it does).
+std::string spaced(const std::vector<PpToken>& tokens) {
+  std::string text;
+  for (const PpToken& token : tokens) {
+    if (!text.empty()) text += ' ';
+    text += token.text;
+  }
+  return text;
+}
+
+// `use` expanded with the definitions of `source`; the reason when it fails.
+std::string expandWith(const std::string& source, const std::string& use,
+                       const SdkTable& sdk = test::emptySdkTable(),
+                       std::size_t budget = MacroExpander::kDefaultBudget) {
+  const std::vector<Definition> definitions = readDefinitions(source);
+  MacroEnvironment macros(definitions, sdk);
+  MacroExpander expander(macros, budget);
+  Result<std::vector<PpToken>> result = expander.expand(tokenize(use));
+  if (!result) return "!" + result.reason();
+  return spaced(result.value());
+}
+
+struct Case {
+  const char* use;
+  const char* expected;
+};
+
+void expectExpansions(const std::string& source, std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    EXPECT_EQ(expandWith(source, c.use), spaced(tokenize(c.expected)));
+  }
+}
+
+// The C standard's examples of macro replacement (6.10.3.5, EXAMPLE 3 to 7),
+// and those of 6.10.3.3 and 6.10.3.4. EXAMPLE 3 first defines x as 3 and
+// then, after #undef, as 2; the reader keeps a name's first definition, so
+// only the later one is given here.
+TEST(MacroExpanderTest, StandardExample3) {
+  expectExpansions(
+      "#define x 2\n"
+      "#define f(a) f(x * (a))\n"
+      "#define g f\n"
+      "#define z z[0]\n"
+      "#define h g(~\n"
+      "#define m(a) a(w)\n"
+      "#define w 0,1\n"
+      "#define t(a) a\n"
+      "#define p() int\n"
+      "#define q(x) x\n"
+      "#define r(x,y) x ## y\n"
+      "#define str(x) # x\n",
+      {
+          {"f(y+1) + f(f(z)) % t(t(g)(0) + t)(1);",
+           "f(2 * (y+1)) + f(2 * (f(2 * (z[0])))) % f(2 * (0)) + t(1);"},
+          {"g(x+(3,4)-w) | h 5) & m\n(f)^m(m);",
+           "f(2 * (2+(3,4)-0,1)) | f(2 * (~ 5)) & f(2 * (0,1))^m(0,1);"},
+          {"p() i[q()] = { q(1), r(2,3), r(4,), r(,5), r(,) };", "int i[] = { 1, 23, 4, 5, };"},
+          {"char c[2][6] = { str(hello), str() };", "char c[2][6] = { \"hello\", \"\" };"},
+      });
+}
+
+TEST(MacroExpanderTest, StandardExample4) {
+  expectExpansions(
+      "#define str(s) # s\n"
+      "#define xstr(s) str(s)\n"
+      "#define debug(s, t) printf(\"x\" # s \"= %d, x\" # t \"= %s\", \\\n"
+      "  x ## s, x ## t)\n"
+      "#define INCFILE(n) vers ## n\n"
+      "#define glue(a, b) a ## b\n"
+      "#define xglue(a, b) glue(a, b)\n"
+      "#define HIGHLOW \"hello\"\n"
+      "#define LOW LOW \", world\"\n",
+      {
+          {"debug(1, 2);", "printf(\"x\" \"1\" \"= %d, x\" \"2\" \"= %s\", x1, x2);"},
+          {"fputs(str(strncmp(\"abc\\0d\", \"abc\", '\\4') // this goes away\n  == 0) str(: @\\n), s);",
+           "fputs(\"strncmp(\\\"abc\\\\0d\\\", \\\"abc\\\", '\\\\4') == 0\" \": @\\n\", s);"},
+          {"xstr(INCFILE(2).h)", "\"vers2.h\""},
+          {"glue(HIGH, LOW);", "\"hello\";"},
+          {"xglue(HIGH, LOW)", "\"hello\" \", world\""},
+      });
+}
+
+TEST(MacroExpanderTest, StandardExample5) {
+  expectExpansions("#define t(x,y,z) x ## y ## z\n",
+                   {{"int j[] = { t(1,2,3), t(,4,5), t(6,,7), t(8,9,),\n"
+                     "  t(10,,), t(,11,), t(,,12), t(,,) };",
+                     "int j[] = { 123, 45, 67, 89, 10, 11, 12, };"}});
+}
+
+TEST(MacroExpanderTest, StandardExample7) {
+  expectExpansions(
+      "#define debug(...) fprintf(stderr, __VA_ARGS__)\n"
+      "#define showlist(...) puts(#__VA_ARGS__)\n"
+      "#define report(test, ...) ((test)?puts(#test):\\\n"
+      "  printf(__VA_ARGS__))\n",
+      {
+          {"debug(\"Flag\");", "fprintf(stderr, \"Flag\");"},
+          {"debug(\"X = %d\\n\", x);", "fprintf(stderr, \"X = %d\\n\", x);"},
+          {"showlist(The first, second, and third items.);",
+           "puts(\"The first, second, and third items.\");"},
+          {"report(x>y, \"x is %d but y is %d\", x, y);",
+           "((x>y)?puts(\"x>y\"): printf(\"x is %d but y is %d\", x, y));"},
+      });
+}
+
+TEST(MacroExpanderTest, StandardExamplesOfPastingAndRescanning) {
+  expectExpansions(
+      "#define hash_hash # ## #\n"
+      "#define mkstr(a) # a\n"
+      "#define in_between(a) mkstr(a)\n"
+      "#define join(c, d) in_between(c hash_hash d)\n"
+      "#define f(a) a*g\n"
+      "#define g(a) f(a)\n",
+      {
+          {"char p[] = join(x, y);", "char p[] = \"x ## y\";"},
+          {"f(2)(9)", "2*9*g"},
+      });
+}
+
+TEST(MacroExpanderTest, RecursionEndsAndGnuVariadicCommaIsDropped) {
+  expectExpansions(
+      "#define A A + 1\n"
+      "#define B C\n"
+      "#define C B\n"
+      "#define E(fmt, ...) f(fmt, ## __VA_ARGS__)\n"
+      "#define N(x, rest...) g(x, rest)\n"
+      "#define F(x) x\n"
+      "#define G F\n"
+      "#define S(x) #x\n"
+      "#define P(a, b) a ## b\n",
+      {
+          {"A", "A + 1"},
+          {"B", "B"},
+          {"E(1)", "f(1)"},
+          {"E(1, 2, 3)", "f(1, 2, 3)"},
+          {"N(1, 2, 3)", "g(1, 2, 3)"},
+          {"F", "F"},
+          {"F (1)", "1"},
+          {"G(2)", "2"},
+          {"F(F(F(3)))", "3"},
+          {"F((1, 2))", "(1, 2)"},
+          {"S( a  +  \"b\\n\" )", "\"a + \\\"b\\\\n\\\"\""},
+          {"S(\xD6\xD0 '\xD6\xD0')", "\"\xD6\xD0 '\xD6\xD0'\""},
+          {"P(0x, 1F)", "0x1F"},
+          {"P(L, \"x\")", "L\"x\""},
+          {"P(, )", ""},
+      });
+}
+
+TEST(MacroExpanderTest, UsesTheSdkTableAfterTheSourceAndTextMacrosWithout) {
+  const SdkTable& sdk = test::testSdkTable();
+  EXPECT_EQ(expandWith("", "__MSABI_LONG(5)", sdk), "5l");
+  EXPECT_EQ(expandWith("", "WM_USER + 1", sdk), "0x0400 + 1");
+  EXPECT_EQ(expandWith("#define WM_USER 7", "WM_USER", sdk), "7");
+  EXPECT_EQ(expandWith("", "MAKEINTRESOURCEA(5)", sdk),
+            spaced(tokenize("((LPSTR)((ULONG_PTR)((WORD)(5))))")));
+  EXPECT_EQ(expandWith("", "TEXT(\"a\") _T(\"b\")"), "\"a\" \"b\"");
+  EXPECT_EQ(expandWith("#define TEXT(q) L ## q", "TEXT(\"a\")"), "L\"a\"");
+}
+
+TEST(MacroExpanderTest, FailuresCarryTheirReason) {
+  std::string exponential = "#define A0 1\n";
+  for (int i = 1; i <= 40; ++i) {
+    exponential += "#define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + "+A" +
+                   std::to_string(i - 1) + ")\n";
+  }
+  std::string deep;
+  for (int i = 0; i < 1000; ++i) deep += "F(";
+  deep += "1";
+  for (int i = 0; i < 1000; ++i) deep += ")";
+
+  const struct FailureCase {
+    std::string source;
+    std::string use;
+    std::string reason;
+  } kCases[] = {
+      {exponential, "A40", phrase(Phrase::ExpansionLimit)},
+      {"#define F(x) x", deep, phrase(Phrase::NestingTooDeep)},
+      {"#define F(x) x", "F(1", phraseWith(Phrase::UnterminatedArguments, "F")},
+      {"#define F(x) x", "F((1)", phraseWith(Phrase::UnterminatedArguments, "F")},
+      {"#define F(x, y) x", "F(1)", phraseWith(Phrase::WrongArgumentCount, "F")},
+      {"#define F(x) x", "F(1, 2)", phraseWith(Phrase::WrongArgumentCount, "F")},
+      {"#define F() 1", "F(2)", phraseWith(Phrase::WrongArgumentCount, "F")},
+      {"#define P(a) a ## +", "P(x)", phraseWith(Phrase::BadPaste, "x+")},
+      {"#define P(a) a ## ", "P(x)", phraseWith(Phrase::BadPaste, "P")},
+      {"#define S(a) # b", "S(x)", phraseWith(Phrase::BadStringize, "S")},
+  };
+  for (const FailureCase& c : kCases) {
+    SCOPED_TRACE(c.use.substr(0, 40));
+    EXPECT_EQ(expandWith(c.source, c.use), "!" + c.reason);
+  }
+  // Within the budget the same chain expands.
+  EXPECT_EQ(expandWith(exponential, "A3"), spaced(tokenize("(((1+1)+(1+1))+((1+1)+(1+1)))")));
+}
+
+}  // namespace
+}  // namespace tavrin::csemantics

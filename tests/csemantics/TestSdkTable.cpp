@@ -1,0 +1,52 @@
+#include "TestSdkTable.h"
+
+#include <array>
+
+namespace tavrin::csemantics::test {
+namespace {
+
+constexpr std::array<SdkMacro, 5> kMacros = {{
+    {"CTL_CODE", true, "DeviceType,Function,Method,Access",
+     "(((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))"},
+    {"MAKEINTRESOURCEA", true, "i", "((LPSTR)((ULONG_PTR)((WORD)(i))))"},
+    {"WM_USER", false, "", "0x0400"},
+    {"_HRESULT_TYPEDEF_", true, "_sc", "((HRESULT)_sc)"},
+    {"__MSABI_LONG", true, "x", "x ## l"},
+}};
+
+constexpr std::array<SdkEnumerator, 3> kEnumerators = {{
+    {"COLOR_WINDOW", 5},
+    {"LARGE_ENUMERATOR", 0x80000000},
+    {"NEGATIVE_ENUMERATOR", -2},
+}};
+
+constexpr std::array<SdkType, 14> kTypes = {{
+    {"BYTE", SdkTypeKind::Integer, 1, false},
+    {"DWORD", SdkTypeKind::Integer, 4, false},
+    {"FLOAT", SdkTypeKind::Floating, 4, true},
+    {"HANDLE", SdkTypeKind::Pointer, 4, false},
+    {"HRESULT", SdkTypeKind::Integer, 4, true},
+    {"LONG", SdkTypeKind::Integer, 4, true},
+    {"LONG_PTR", SdkTypeKind::Integer, 4, true},
+    {"LPSTR", SdkTypeKind::Pointer, 4, false},
+    {"RECT", SdkTypeKind::Other, 16, false},
+    {"UINT_PTR", SdkTypeKind::Integer, 4, false},
+    {"ULONGLONG", SdkTypeKind::Integer, 8, false},
+    {"ULONG_PTR", SdkTypeKind::Integer, 4, false},
+    {"WORD", SdkTypeKind::Integer, 2, false},
+    {"struct _RECT", SdkTypeKind::Other, 16, false},
+}};
+
+}  // namespace
+
+const SdkTable& testSdkTable() {
+  static constexpr SdkTable table(kMacros, kEnumerators, kTypes);
+  return table;
+}
+
+const SdkTable& emptySdkTable() {
+  static constexpr SdkTable table({}, {}, {});
+  return table;
+}
+
+}  // namespace tavrin::csemantics::test
