@@ -52,7 +52,7 @@ TEST(RuntimeErrorTextTest, AllocationMessageWritesTheCountInFull) {
       {2147483647, "2147483647"},
       // Above 2 GiB the count is not wrapped into an Integer.
       {std::size_t{3} << 30, "3221225472"},
-      {SIZE_MAX, "18446744073709551615"},
+      {SIZE_MAX, sizeof(std::size_t) == 8 ? "18446744073709551615" : "4294967295"},
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.digits);
