@@ -8,6 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+scripts/install-deps.sh
 dist=${TAVRIN_DIST:-$root/dist}
 
 version=""
