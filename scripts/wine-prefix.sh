@@ -15,5 +15,12 @@ for face in Tahoma 'Microsoft Sans Serif' 'MS Sans Serif' 'Segoe UI'; do
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
 done
+# Wine draws the caption's buttons (close, minimize, ...) with the glyphs of
+# its Marlett font. Debian's fonts-wine ships marlett.ttf, but this Wine does
+# not look in that folder (it asks for a relative "usr\share\wine\..\fonts"
+# and finds nothing), so without a copy in the prefix the caption falls back
+# to a Latin font and shows the letter "r" where the close button's X belongs.
+# Wine reads every font in the prefix's own Fonts folder.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
 wineserver --wait
 echo "$tavrin_prefix_setup_sum" > "$tavrin_prefix_marker"

@@ -18,15 +18,19 @@ namespace {
 
 // Far more than the machine has, and above 2 GiB, so the count shows in full.
 // (Wine spends minutes looking for address space for requests of 2^46 bytes
-// and more, so the request stays below that.)
-volatile std::size_t hugeRequest = std::size_t{1} << 40;
-char* volatile kept = nullptr;
+// and more, so the request stays below that.) A 32-bit process has 2 GiB of
+// address space, so 3 GiB can never be met there.
+volatile std::size_t hugeRequest =
+    static_cast<std::size_t>(sizeof(void*) == 8 ? 1ULL << 40 : 3ULL << 30);
+void* volatile kept = nullptr;
 
 void CALLBACK allocateTooMuch(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  // Kept in a volatile, so that the compiler cannot leave the request out.
-  kept = new char[hugeRequest];
-  delete[] kept;
+  // The operator itself, not new[]: a 32-bit new[] refuses more than 2 GiB
+  // before it asks. Kept in a volatile, so that the compiler cannot leave the
+  // request out.
+  kept = ::operator new(hugeRequest);
+  ::operator delete(kept);
 }
 
 void CALLBACK reportWorkingDirectory(HWND, UINT, UINT_PTR timer, DWORD) {

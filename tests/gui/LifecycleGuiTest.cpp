@@ -102,16 +102,17 @@ TEST(LifecycleGuiTest, TheWorkingDirectoryBecomesTheProgramsFolder) {
       << printed << " is not " << expected;
 }
 
-// A request for 1 TiB, made in a handler once the loop runs, through the
-// program's own operator new.
+// A request for 1 TiB (3 GiB in a 32-bit build), made in a handler once the
+// loop runs, through the program's own operator new.
 TEST(LifecycleGuiTest, FailedAllocationShowsTheFullCountThenEndsWithMinusOne) {
   TavrinProcess probe(buildPath(TAVRIN_FAILURE_PROBE), L"allocation");
   ASSERT_NE(probe.window(), nullptr);
   const FailureBox box = waitForFailureBox(probe);
   ASSERT_NE(box.window, nullptr);
   // ... 分配 1099511627776 字节内存失败!
-  EXPECT_EQ(box.text, kFailureHeading +
-                          L"\u5206\u914D 1099511627776 \u5B57\u8282\u5185\u5B58\u5931\u8D25!\r\n");
+  const std::wstring count = sizeof(void*) == 8 ? L"1099511627776" : L"3221225472";
+  EXPECT_EQ(box.text, kFailureHeading + L"\u5206\u914D " + count +
+                          L" \u5B57\u8282\u5185\u5B58\u5931\u8D25!\r\n");
   // The main window stays on screen and enabled while the box is up.
   EXPECT_TRUE(IsWindowVisible(probe.window()));
   EXPECT_TRUE(IsWindowEnabled(probe.window()));

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +86,40 @@ TEST(ProgramFileTest, VersionInformationIsTheProjectsVersion) {
   ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\080404B0\\FileDescription",
                              reinterpret_cast<void**>(&description), &length));
   EXPECT_EQ(std::wstring(description), L"Tavrin \u5E38\u91CF\u8F6C\u6362\u5DE5\u5177");
+  wchar_t* copyright = nullptr;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\080404B0\\LegalCopyright",
+                             reinterpret_cast<void**>(&copyright), &length));
+  EXPECT_EQ(std::wstring(copyright), L"Copyright (c) 2026 the Tavrin authors, MIT licence");
+}
+
+// The manifest's own assembly names the processor that the program is built
+// for; Windows refuses to start a program whose manifest names another one.
+TEST(ProgramFileTest, TheManifestNamesTheProgramsOwnProcessor) {
+  const LoadedProgram program;
+  ASSERT_NE(program.module, nullptr);
+  const std::string manifest =
+      resourceBytes(program.module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  const std::size_t identity = manifest.find("<assemblyIdentity type=\"win32\" name=\"Tavrin\"");
+  ASSERT_NE(identity, std::string::npos);
+  const std::string identityTag = manifest.substr(identity, manifest.find('>', identity) - identity);
+
+  // The machine field of the PE file header, read from the file itself.
+  const ui::UniqueKernelHandle file{CreateFileW(buildPath(TAVRIN_EXE).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
+  ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
+  std::vector<char> head(4096);
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &got, nullptr));
+  IMAGE_DOS_HEADER dos{};
+  std::memcpy(&dos, head.data(), sizeof dos);
+  ASSERT_LT(static_cast<DWORD>(dos.e_lfanew) + 6, got);
+  WORD machine = 0;
+  std::memcpy(&machine, head.data() + dos.e_lfanew + 4, sizeof machine);
+  // This test is built with the same compiler as the program.
+  EXPECT_EQ(machine, sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
+  const char* expected = machine == IMAGE_FILE_MACHINE_AMD64 ? "processorArchitecture=\"amd64\""
+                                                             : "processorArchitecture=\"x86\"";
+  EXPECT_NE(identityTag.find(expected), std::string::npos) << identityTag;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(RuntimeErrorTextTest, AllocationMessageWritesTheCountInFull) {
       {2147483647, L"2147483647"},
       // Above 2 GiB the count is not wrapped into an Integer.
       {std::size_t{3} << 30, L"3221225472"},
-      {SIZE_MAX, L"18446744073709551615"},
+      {SIZE_MAX, sizeof(std::size_t) == 8 ? L"18446744073709551615" : L"4294967295"},
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(::testing::PrintToString(entry.digits));
