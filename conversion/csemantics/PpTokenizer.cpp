@@ -35,8 +35,9 @@ constexpr std::array<Punctuator, 54> kPunctuators = {{
 std::size_t SplicedText::lineOf(std::size_t offset) const {
   const auto before = static_cast<std::size_t>(
       std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
-  const auto upTo = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
-  return 1 + before + static_cast<std::size_t>(std::count(text.begin(), upTo, '\n'));
+  const auto feeds = static_cast<std::size_t>(
+      std::lower_bound(lineFeeds.begin(), lineFeeds.end(), offset) - lineFeeds.begin());
+  return 1 + before + feeds;
 }
 
 SplicedText spliceLines(std::string_view source) {
@@ -59,6 +60,7 @@ SplicedText spliceLines(std::string_view source) {
         continue;
       }
     }
+    if (source[i] == '\n') out.lineFeeds.push_back(out.text.size());
     out.text.push_back(source[i]);
     ++i;
   }

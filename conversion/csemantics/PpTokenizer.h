@@ -32,6 +32,9 @@ struct SplicedText {
   std::string text;
   // Offsets in `text` at which a backslash-newline was removed, ascending.
   std::vector<std::size_t> splices;
+  // Offsets in `text` of its line feeds, ascending: a line is found by a
+  // binary search, so asking for every definition's line costs n log n.
+  std::vector<std::size_t> lineFeeds;
 
   // The 1-based line of the original text on which `offset` of `text` lies.
   [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
