@@ -4,7 +4,7 @@
 // whether it still answers and the process's working set watched. At the
 // end the sample, typed afresh, must still convert to the worked example.
 //
-//   monkey_run [--events N] [--seed S] [--headers FOLDER]
+//   monkey_run [--events N] [--seed S] [--headers FOLDER] [--kinds K,...]
 //
 // FOLDER holds the C headers that pastes are cut from (a Windows path; Wine
 // shows the Unix root as Z:). Prints the seed first, so that a failing run
@@ -77,30 +77,31 @@ enum class Kind {
 
 struct KindInfo {
   const char* name;
+  const wchar_t* option;  // its name for --kinds
   int weight;
 };
 
 constexpr std::array<KindInfo, static_cast<std::size_t>(Kind::kindCount)> kKinds{{
-    {"letters", 14},
-    {"chinese (Unicode input)", 8},
-    {"Tab", 7},
-    {"Shift+Tab", 5},
-    {"Enter", 6},
-    {"Space", 6},
-    {"Backspace", 8},
-    {"Ctrl+A", 4},
-    {"Ctrl+V", 3},
-    {"click", 14},
-    {"drag", 6},
-    {"paste of header text", 4},
-    {"VC->E button", 5},
-    {"feedback button", 2},
-    {"menu: C semantics", 1},
-    {"menu: About", 1},
+    {"letters", L"letters", 14},
+    {"chinese (Unicode input)", L"chinese", 8},
+    {"Tab", L"tab", 7},
+    {"Shift+Tab", L"shift-tab", 5},
+    {"Enter", L"enter", 6},
+    {"Space", L"space", 6},
+    {"Backspace", L"backspace", 8},
+    {"Ctrl+A", L"select-all", 4},
+    {"Ctrl+V", L"ctrl-v", 3},
+    {"click", L"click", 14},
+    {"drag", L"drag", 6},
+    {"paste of header text", L"paste", 4},
+    {"VC->E button", L"convert", 5},
+    {"feedback button", L"feedback", 2},
+    {"menu: C semantics", L"menu-c", 1},
+    {"menu: About", L"menu-about", 1},
 }};
 
-// Characters for the Unicode path: common Chinese, full-width punctuation
-// and a few outside the BMP's CJK block that code page 936 lacks.
+// Characters for the Unicode path: common Chinese, full-width punctuation,
+// and a few letters of other scripts, some of which code page 936 lacks.
 constexpr wchar_t kChinese[] =
     L"\u5E38\u91CF\u8F6C\u6362\u5DE5\u5177\u63D0\u610F\u89C1\u6570\u503C\u5B9A\u4E49"
     L"\u6613\u8BED\u8A00\u7F16\u8F91\u6846\u6309\u94AE\u4F60\u597D\u4E2D\u6587\u3002"
@@ -135,6 +136,14 @@ struct Options {
   std::uint64_t seed = 0;
   bool seedGiven = false;
   std::wstring headers = L"Z:\\usr\\share\\mingw-w64\\include";
+  // The kinds of event drawn; all of them unless --kinds names some, which
+  // narrows a fault down to the input that causes it.
+  std::array<bool, static_cast<std::size_t>(Kind::kindCount)> kinds = allKinds();
+  static std::array<bool, static_cast<std::size_t>(Kind::kindCount)> allKinds() {
+    std::array<bool, static_cast<std::size_t>(Kind::kindCount)> all{};
+    all.fill(true);
+    return all;
+  }
 };
 
 // Thrown when the run has failed; the message says how.
@@ -142,13 +151,19 @@ struct RunFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// For the report, which goes to a Unix terminal or log.
-std::string utf8(const std::wstring& wide) {
-  std::string out(wide.size() * 3 + 1, '\0');
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         out.data(), static_cast<int>(out.size()), nullptr,
-                                         nullptr);
-  out.resize(static_cast<std::size_t>(std::max(length, 0)));
+// For the report: ASCII as it is, anything else as \uXXXX, readable in any
+// terminal or log whatever the locale Wine runs under.
+std::string printable(const std::wstring& wide) {
+  std::string out;
+  for (wchar_t c : wide) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      out += escape;
+    }
+  }
   return out;
 }
 
@@ -223,6 +238,7 @@ class MonkeyRun {
   void warmUp();
   void event(int index);
   Kind drawKind();
+  [[nodiscard]] bool drawable(std::size_t kind) const;
   void afterEvent(int index);
   void closeBoxes(const char* after);
   bool closeBox(HWND box);
@@ -241,6 +257,7 @@ class MonkeyRun {
   void toggleCSemantics();
   void checkSample();
   SIZE_T workingSet() const;
+  SIZE_T privateBytes() const;  // committed memory of the process's own
   void answerOrFail(const char* after);
 
   const Options& options_;
@@ -270,6 +287,16 @@ SIZE_T MonkeyRun::workingSet() const {
   counters.cb = sizeof counters;
   if (!K32GetProcessMemoryInfo(query_.get(), &counters, sizeof counters)) return 0;
   return counters.WorkingSetSize;
+}
+
+SIZE_T MonkeyRun::privateBytes() const {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(query_.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                               sizeof counters)) {
+    return 0;
+  }
+  return counters.PrivateUsage;
 }
 
 void MonkeyRun::start() {
@@ -309,7 +336,7 @@ void MonkeyRun::answerOrFail(const char* after) {
 bool MonkeyRun::closeBox(HWND box) {
   const std::wstring caption = windowText(box);
   if (caption == L"\u9519\u8BEF") throw RunFailure("the program reported a failure in its error box");
-  ++boxesClosed_[utf8(caption)];
+  ++boxesClosed_[printable(caption)];
   bringToFront(box);
   if (const HWND button = visibleButton(box)) click(centreOf(button), MouseButton::left, 50ms);
   if (!waitUntil([&] { return !IsWindow(box); }, 3000ms)) {
@@ -536,16 +563,20 @@ void MonkeyRun::toggleCSemantics() {
   }
 }
 
+bool MonkeyRun::drawable(std::size_t kind) const {
+  const bool menu = kind >= static_cast<std::size_t>(Kind::menuCSemantics);
+  return options_.kinds[kind] && (!menu || menuItemsPresent_);
+}
+
 Kind MonkeyRun::drawKind() {
   int total = 0;
   for (std::size_t kind = 0; kind < kKinds.size(); ++kind) {
-    const bool menu = kind >= static_cast<std::size_t>(Kind::menuCSemantics);
-    if (!menu || menuItemsPresent_) total += kKinds[kind].weight;
+    if (drawable(kind)) total += kKinds[kind].weight;
   }
+  if (total == 0) throw RunFailure("--kinds leaves no kind of event to draw");
   int pick = static_cast<int>(random_.below(static_cast<std::size_t>(total)));
   for (std::size_t kind = 0; kind < kKinds.size(); ++kind) {
-    const bool menu = kind >= static_cast<std::size_t>(Kind::menuCSemantics);
-    if (menu && !menuItemsPresent_) continue;
+    if (!drawable(kind)) continue;
     if (pick < kKinds[kind].weight) return static_cast<Kind>(kind);
     pick -= kKinds[kind].weight;
   }
@@ -702,7 +733,7 @@ void MonkeyRun::checkSample() {
   }
   if (!waitUntil([&] { return windowText(controls_.source) == sample; }, 10000ms)) {
     throw RunFailure("the typed sample did not arrive as typed: \"" +
-                     utf8(windowText(controls_.source)) + "\"");
+                     printable(windowText(controls_.source)) + "\"");
   }
   pressButton(controls_.convert);
   std::ifstream in(buildPath(TAVRIN_SAMPLE_EXPECTED).c_str(), std::ios::binary);
@@ -734,8 +765,17 @@ int MonkeyRun::run() {
       if (index % 1000 == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::printf("%d events, %.0f s, working set %zu KiB\n", index, seconds,
-                    static_cast<std::size_t>(workingSet() / 1024));
+        // Handles and GDI and USER objects too: a leak of those shows there
+        // long before it shows in memory.
+        DWORD handles = 0;
+        GetProcessHandleCount(query_.get(), &handles);
+        std::printf("%d events, %.0f s, working set %zu KiB, private %zu KiB, handles %lu, GDI %lu, "
+                    "USER %lu\n",
+                    index, seconds, static_cast<std::size_t>(workingSet() / 1024),
+                    static_cast<std::size_t>(privateBytes() / 1024),
+                    static_cast<unsigned long>(handles),
+                    static_cast<unsigned long>(GetGuiResources(query_.get(), GR_GDIOBJECTS)),
+                    static_cast<unsigned long>(GetGuiResources(query_.get(), GR_USEROBJECTS)));
         std::fflush(stdout);
       }
     }
@@ -799,6 +839,18 @@ bool parseOptions(int argc, wchar_t** argv, Options& options) {
       options.seedGiven = true;
     } else if (name == L"--headers") {
       options.headers = value;
+    } else if (name == L"--kinds") {
+      options.kinds.fill(false);
+      for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(L',', from), value.size());
+        const std::wstring wanted = value.substr(from, comma - from);
+        const auto known = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindInfo& kind) {
+          return wanted == kind.option;
+        });
+        if (known == kKinds.end()) return false;
+        options.kinds[static_cast<std::size_t>(known - kKinds.begin())] = true;
+        from = comma + 1;
+      }
     } else {
       return false;
     }
@@ -813,7 +865,11 @@ int wmain(int argc, wchar_t** argv) {
   using namespace tavrin::gui_test;
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: monkey_run [--events N] [--seed S] [--headers FOLDER]\n");
+    std::fprintf(stderr,
+                 "usage: monkey_run [--events N] [--seed S] [--headers FOLDER] [--kinds K,...]\n"
+                 "  kinds:");
+    for (const KindInfo& kind : kKinds) std::fprintf(stderr, " %ls", kind.option);
+    std::fprintf(stderr, "\n");
     return 2;
   }
   if (!options.seedGiven) {
@@ -827,7 +883,7 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring pool = loadHeaderPool(options.headers, poolOrder);
   if (pool.size() < kLargestPaste) {
     std::fprintf(stderr, "monkey_run: too little header text in %s\n",
-                 utf8(options.headers).c_str());
+                 printable(options.headers).c_str());
     return 2;
   }
   MonkeyRun run(options, std::move(pool));
