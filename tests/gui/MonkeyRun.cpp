@@ -39,6 +39,7 @@ namespace {
 
 // The time the window has to answer after each event.
 constexpr auto kAnswerTimeout = 10000ms;
+constexpr auto kWarmUpAnswerTimeout = 60000ms;
 // The working set may grow this much from the end of the warm-up to the end.
 constexpr SIZE_T kAllowedGrowth = 2 * 1024 * 1024;
 // The most characters either edit box is let hold. A box keeps its largest
@@ -48,7 +49,8 @@ constexpr SIZE_T kAllowedGrowth = 2 * 1024 * 1024;
 // pass it replaces the box's text (Ctrl+A first), and a box found above it
 // after an event is emptied (Ctrl+A, Backspace). The warm-up fills each box
 // to the bound once and converts it, so that every buffer has its largest
-// size before the working set is first taken.
+// size before the working set is first taken; and the working set is taken
+// with both boxes emptied, at the end of the warm-up and at the end.
 constexpr std::size_t kBoxBound = 1024 * 1024;
 // The largest fragment of header text one paste brings.
 constexpr std::size_t kLargestPaste = 1024 * 1024;
@@ -257,8 +259,8 @@ class MonkeyRun {
   void toggleCSemantics();
   void checkSample();
   SIZE_T workingSet() const;
-  SIZE_T privateBytes() const;  // committed memory of the process's own
-  void answerOrFail(const char* after);
+  SIZE_T settledWorkingSet();
+  void answerOrFail(const char* after, std::chrono::milliseconds timeout = kAnswerTimeout);
 
   const Options& options_;
   Random random_;
@@ -289,14 +291,17 @@ SIZE_T MonkeyRun::workingSet() const {
   return counters.WorkingSetSize;
 }
 
-SIZE_T MonkeyRun::privateBytes() const {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(query_.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters)) {
-    return 0;
-  }
-  return counters.PrivateUsage;
+// The working set with both boxes empty: what the boxes hold at a moment
+// (up to two megabytes of text each, and its layout) would otherwise swamp
+// the comparison. The boxes are emptied as a user would, and the run goes on
+// from there.
+SIZE_T MonkeyRun::settledWorkingSet() {
+  closeBoxes("the last event");
+  bringToFront(tavrin_->window());
+  for (HWND box : {controls_.source, controls_.result}) emptyBox(box);
+  settle(500ms);
+  answerOrFail("emptying the boxes to take the working set");
+  return workingSet();
 }
 
 void MonkeyRun::start() {
@@ -312,7 +317,7 @@ void MonkeyRun::start() {
   bringToFront(tavrin_->window());
 }
 
-void MonkeyRun::answerOrFail(const char* after) {
+void MonkeyRun::answerOrFail(const char* after, std::chrono::milliseconds timeout) {
   const DWORD exitCode = tavrin_->waitForExit(0ms);
   if (exitCode != STILL_ACTIVE) {
     // No event of this run closes the window (no Esc, no Alt+F4, no click on
@@ -325,8 +330,9 @@ void MonkeyRun::answerOrFail(const char* after) {
   }
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(tavrin_->window(), WM_NULL, 0, 0, SMTO_NORMAL,
-                           static_cast<UINT>(kAnswerTimeout.count()), &result)) {
-    throw RunFailure(std::string("the window did not answer within 10 s after ") + after);
+                           static_cast<UINT>(timeout.count()), &result)) {
+    throw RunFailure("the window did not answer within " + std::to_string(timeout.count() / 1000) +
+                     " s after " + after);
   }
 }
 
@@ -704,13 +710,15 @@ void MonkeyRun::warmUp() {
     putOnClipboard(full);
     pressKey('A', false, true, false, 20ms);
     pressKey('V', false, true, false, 100ms);
-    answerOrFail("the warm-up's paste");
+    // Not yet a random event: the warm-up's megabyte may take longer on a
+    // busy machine.
+    answerOrFail("the warm-up's paste", kWarmUpAnswerTimeout);
     if (!waitUntil([&] { return textLength(box) == full.size(); }, 60000ms)) {
       throw RunFailure("the warm-up's paste did not arrive whole");
     }
     if (box == controls_.source) {
       pressButton(controls_.convert);
-      answerOrFail("the warm-up's conversion");
+      answerOrFail("the warm-up's conversion", kWarmUpAnswerTimeout);
     }
   }
   for (HWND box : {controls_.source, controls_.result}) emptyBox(box);
@@ -761,25 +769,29 @@ int MonkeyRun::run() {
     startSet_ = workingSet();
     for (int index = 1; index <= options_.events; ++index) {
       event(index);
-      if (index == warmUpEnd) warmUpSet_ = workingSet();
+      if (index == warmUpEnd) warmUpSet_ = settledWorkingSet();
       if (index % 1000 == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        // Handles and GDI and USER objects too: a leak of those shows there
-        // long before it shows in memory.
+        std::printf("%d events, %.0f s, working set %zu KiB", index, seconds,
+                    static_cast<std::size_t>(workingSet() / 1024));
+        // Handles and GDI and USER objects too, where the system counts them
+        // for another process (Wine 8 reports none): a leak of those shows
+        // there long before it shows in memory.
         DWORD handles = 0;
         GetProcessHandleCount(query_.get(), &handles);
-        std::printf("%d events, %.0f s, working set %zu KiB, private %zu KiB, handles %lu, GDI %lu, "
-                    "USER %lu\n",
-                    index, seconds, static_cast<std::size_t>(workingSet() / 1024),
-                    static_cast<std::size_t>(privateBytes() / 1024),
-                    static_cast<unsigned long>(handles),
-                    static_cast<unsigned long>(GetGuiResources(query_.get(), GR_GDIOBJECTS)),
-                    static_cast<unsigned long>(GetGuiResources(query_.get(), GR_USEROBJECTS)));
+        const DWORD gdi = GetGuiResources(query_.get(), GR_GDIOBJECTS);
+        const DWORD user = GetGuiResources(query_.get(), GR_USEROBJECTS);
+        if (handles || gdi || user) {
+          std::printf(", handles %lu, GDI objects %lu, USER objects %lu",
+                      static_cast<unsigned long>(handles), static_cast<unsigned long>(gdi),
+                      static_cast<unsigned long>(user));
+        }
+        std::printf("\n");
         std::fflush(stdout);
       }
     }
-    endSet = workingSet();
+    endSet = settledWorkingSet();
     checkSample();
     passed = true;
   } catch (const std::exception& failure) {
@@ -805,8 +817,8 @@ int MonkeyRun::run() {
   std::printf("window brought back on screen: %d; brought to the front again: %d\n",
               windowMoves_, refocused_);
   std::printf("C-semantics toggles: %d\n", cSemanticsToggles_);
-  std::printf("working set: after the warm-up pastes %zu KiB, at event %d %zu KiB, at the end "
-              "%zu KiB, largest %zu KiB (event %d)\n",
+  std::printf("working set: after the warm-up pastes %zu KiB; with both boxes emptied at event %d "
+              "%zu KiB and at the end %zu KiB; largest after any event %zu KiB (event %d)\n",
               static_cast<std::size_t>(startSet_ / 1024), warmUpEnd,
               static_cast<std::size_t>(warmUpSet_ / 1024), static_cast<std::size_t>(endSet / 1024),
               static_cast<std::size_t>(largestSet_ / 1024), largestAt_);
