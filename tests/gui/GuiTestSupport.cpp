@@ -208,7 +208,7 @@ void bringToFront(HWND window) {
   waitUntil([&] { return GetForegroundWindow() == window; }, 2000ms);
 }
 
-void pressKey(WORD key, bool shift, bool control, bool alt) {
+void pressKey(WORD key, bool shift, bool control, bool alt, std::chrono::milliseconds pause) {
   std::vector<INPUT> inputs;
   if (alt) inputs.push_back(keyInput(VK_MENU, false));
   if (control) inputs.push_back(keyInput(VK_CONTROL, false));
@@ -219,10 +219,10 @@ void pressKey(WORD key, bool shift, bool control, bool alt) {
   if (control) inputs.push_back(keyInput(VK_CONTROL, true));
   if (alt) inputs.push_back(keyInput(VK_MENU, true));
   sendInputs(inputs);
-  settle();
+  settle(pause);
 }
 
-void typeText(const std::wstring& text) {
+void typeText(const std::wstring& text, std::chrono::milliseconds pause) {
   std::vector<INPUT> inputs;
   for (wchar_t c : text) {
     for (bool up : {false, true}) {
@@ -234,7 +234,7 @@ void typeText(const std::wstring& text) {
     }
   }
   sendInputs(inputs);
-  settle();
+  settle(pause);
 }
 
 void pasteText(const std::wstring& text) {

@@ -80,10 +80,12 @@ HWND focusedWindow(DWORD threadId);
 // The caret's place (selection start and end) in an edit box.
 std::pair<DWORD, DWORD> selection(HWND edit);
 
-// Input, through SendInput to the foreground window.
+// Input, through SendInput to the foreground window, each then pausing for
+// the window to take it.
 void bringToFront(HWND window);
-void pressKey(WORD key, bool shift = false, bool control = false, bool alt = false);
-void typeText(const std::wstring& text);
+void pressKey(WORD key, bool shift = false, bool control = false, bool alt = false,
+              std::chrono::milliseconds pause = 150ms);
+void typeText(const std::wstring& text, std::chrono::milliseconds pause = 150ms);
 void pasteText(const std::wstring& text);  // through the clipboard and Ctrl+V
 enum class MouseButton { left, right };
 void moveMouse(POINT screen);
