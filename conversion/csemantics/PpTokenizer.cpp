@@ -35,32 +35,46 @@ constexpr std::array<Punctuator, 54> kPunctuators = {{
 std::size_t SplicedText::lineOf(std::size_t offset) const {
   const auto before = static_cast<std::size_t>(
       std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
-  const auto upTo = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
-  return 1 + before + static_cast<std::size_t>(std::count(text.begin(), upTo, '\n'));
+  const auto ends = static_cast<std::size_t>(
+      std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin());
+  return 1 + before + ends;
 }
 
 SplicedText spliceLines(std::string_view source) {
   SplicedText out;
   out.text.reserve(source.size());
-  std::size_t i = 0;
-  while (i < source.size()) {
-    if (startsDoubleByte(source, i)) {
-      out.text.append(source.substr(i, 2));
-      i += 2;
+  std::size_t copied = 0;    // source bytes before this are in out.text
+  std::size_t boundary = 0;  // a known character boundary, only ever moving forward
+  std::size_t pos = 0;
+  while ((pos = source.find('\\', pos)) != std::string_view::npos) {
+    // A byte below 0x40 is never the second byte of a character, so the byte
+    // after one is a boundary; from the nearest boundary, step to the backslash
+    // by whole characters to learn whether it is one.
+    std::size_t start = pos;
+    while (start > boundary && static_cast<unsigned char>(source[start - 1]) >= 0x40) --start;
+    boundary = std::max(boundary, start);
+    while (boundary < pos) boundary += startsDoubleByte(source, boundary) ? 2 : 1;
+    if (boundary != pos) {  // the second byte of a two-byte character
+      ++pos;
       continue;
     }
-    if (source[i] == '\\') {
-      std::size_t j = i + 1;
-      while (j < source.size() && isBlank(source[j]) && source[j] != '\r') ++j;
-      if (j < source.size() && source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n') ++j;
-      if (j < source.size() && source[j] == '\n') {
-        out.splices.push_back(out.text.size());
-        i = j + 1;
-        continue;
-      }
+    std::size_t end = pos + 1;
+    while (end < source.size() && isBlank(source[end]) && source[end] != '\r') ++end;
+    if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
+    if (end < source.size() && source[end] == '\n') {
+      out.text.append(source.substr(copied, pos - copied));
+      out.splices.push_back(out.text.size());
+      copied = end + 1;
+      pos = end + 1;
+      boundary = pos;
+    } else {
+      ++pos;
+      boundary = pos;
     }
-    out.text.push_back(source[i]);
-    ++i;
+  }
+  out.text.append(source.substr(copied));
+  for (std::size_t end = out.text.find('\n'); end != std::string::npos; end = out.text.find('\n', end + 1)) {
+    out.lineEnds.push_back(end);
   }
   return out;
 }
@@ -168,6 +182,7 @@ PpToken PpLexer::next() {
   // An encoding prefix directly before a quote makes one literal token.
   const std::string_view rest = text_.substr(pos_);
   for (const std::string_view prefix : {"u8", "L", "u", "U"}) {
+    if (c != 'u' && c != 'L' && c != 'U') break;
     if (rest.size() > prefix.size() && rest.substr(0, prefix.size()) == prefix &&
         (rest[prefix.size()] == '"' || rest[prefix.size()] == '\'')) {
       const PpKind kind = rest[prefix.size()] == '"' ? PpKind::StringLiteral : PpKind::CharConstant;
@@ -210,7 +225,7 @@ PpToken PpLexer::next() {
     token.kind = PpKind::Number;
   } else {
     for (const Punctuator& punctuator : kPunctuators) {
-      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
+      if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
         token.text.assign(punctuator.spelling);

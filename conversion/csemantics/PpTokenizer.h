@@ -32,6 +32,8 @@ struct SplicedText {
   std::string text;
   // Offsets in `text` at which a backslash-newline was removed, ascending.
   std::vector<std::size_t> splices;
+  // Offsets in `text` of its line ends, ascending.
+  std::vector<std::size_t> lineEnds;
 
   // The 1-based line of the original text on which `offset` of `text` lies.
   [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
