@@ -1,5 +1,6 @@
 #include "csemantics/ConstantEvaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -549,8 +550,16 @@ class Evaluator {
     Result<CValue> operand = unary();
     --skip_;
     if (!operand) return operand;
-    if (operand.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
-    return CValue::integer(operand.value().type.bits / 8u, kUnsignedInt);
+    const CValue& value = operand.value();
+    if (value.kind == CValue::Kind::Text) {
+      // An array of code units and the terminating zero. Beyond ASCII the
+      // count of units depends on the compiler's character sets.
+      for (const char c : value.text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return NotEvaluated{phrase(Phrase::TextOperand)};
+      }
+      return CValue::integer((value.text.size() + 1) * (value.type.bits / 8u), kUnsignedInt);
+    }
+    return CValue::integer(value.type.bits / 8u, kUnsignedInt);
   }
 
   // ---- primary expressions ----
@@ -569,14 +578,20 @@ class Evaluator {
       }
       case PpKind::StringLiteral: {
         Text text;
+        std::uint8_t unitBits = 8;  // the widest prefix of the pieces gives the array's elements
         while (peek().kind == PpKind::StringLiteral) {
           if (peek().unterminated) return NotEvaluated{phrase(Phrase::UnterminatedString)};
+          const char prefix = peek().text[0];
+          if (prefix == 'L' || (prefix == 'u' && peek().text[1] != '8')) unitBits = std::max<std::uint8_t>(unitBits, 16);
+          if (prefix == 'U') unitBits = 32;
           Result<Text> piece = decodeString(peek().text);
           if (!piece) return piece.failure();
           text += piece.value();
           ++pos_;
         }
-        return CValue::textValue(std::move(text));
+        CValue value = CValue::textValue(std::move(text));
+        value.type.bits = unitBits;
+        return value;
       }
       case PpKind::Identifier: {
         if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {
