@@ -113,15 +113,15 @@ void PpLexer::skipBlockComment() {
   }
 }
 
-void PpLexer::skipLiteral(char quote) {
+bool PpLexer::skipLiteral(char quote) {
   ++pos_;
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
     if (c == quote) {
       ++pos_;
-      return;
+      return true;
     }
-    if (c == '\n') return;
+    if (c == '\n') return false;
     if (startsDoubleByte(text_, pos_)) {
       pos_ += 2;
     } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
@@ -130,6 +130,7 @@ void PpLexer::skipLiteral(char quote) {
       ++pos_;
     }
   }
+  return false;
 }
 
 void PpLexer::skipLine() {
@@ -140,7 +141,7 @@ void PpLexer::skipLine() {
       return;
     }
     if (c == '"' || c == '\'') {
-      skipLiteral(c);
+      (void)skipLiteral(c);
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
       pos_ = std::min(text_.find('\n', pos_), text_.size());
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
@@ -156,12 +157,12 @@ void PpLexer::skipLine() {
 PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind) {
   pos_ = start + prefixLength;
   const char quote = text_[pos_];
-  skipLiteral(quote);
+  const bool terminated = skipLiteral(quote);
   PpToken token;
   token.kind = kind;
   token.offset = start;
   token.text.assign(text_.substr(start, pos_ - start));
-  token.unterminated = token.text.size() < prefixLength + 2 || token.text.back() != quote;
+  token.unterminated = !terminated;
   return token;
 }
 

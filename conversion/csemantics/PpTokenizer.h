@@ -76,7 +76,9 @@ class PpLexer {
   // anything was skipped.
   bool skipSpace();
   void skipBlockComment();
-  void skipLiteral(char quote);  // from the opening quote to after the closing one
+  // From the opening quote to after the closing one; false if the line or
+  // the text ends first.
+  bool skipLiteral(char quote);
   PpToken lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind);
 
   std::string_view text_;

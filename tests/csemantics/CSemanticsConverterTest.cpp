@@ -72,6 +72,7 @@ TEST(CSemanticsConverterTest, WritesEachKindOfValue) {
       {"#define S \"a\\nb\"", ".常量 S, , , 无法计算：文本含有换行：\"a\\nb\"\r\n"},
       {"#define S \"a\\tb\"", ".常量 S, , , 无法计算：文本含有控制字符：\"a\\tb\"\r\n"},
       {"#define S \"a”\"", ".常量 S, , , 无法计算：文本含有”：\"a”\"\r\n"},
+      {"#define S \"a\\\"b\"", ".常量 S, , , 无法计算：文本含有双引号 \"：\"a\\\"b\"\r\n"},
       {"#define S \"\\xA1\"", ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\xA1\"\r\n"},
       {"#define S \"\\U0001F600\"",
        ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\U0001F600\"\r\n"},
