@@ -86,7 +86,9 @@ std::vector<Definition> readDefinitions(std::string_view source) {
   const SplicedText spliced = spliceLines(source);
   PpLexer lexer(spliced.text);
   std::vector<Definition> definitions;
-  std::unordered_map<std::string, std::size_t> firstByName;
+  // Names as views of the spliced text, which outlives the map.
+  std::unordered_map<std::string_view, std::size_t> firstByName;
+  const std::string_view text = spliced.text;
 
   PpToken token = lexer.next();
   while (token.kind != PpKind::End) {
@@ -140,7 +142,8 @@ std::vector<Definition> readDefinitions(std::string_view source) {
       definition.problem = Phrase::UnterminatedComment;
     }
 
-    const auto [first, inserted] = firstByName.try_emplace(definition.macro.name, definitions.size());
+    const auto [first, inserted] =
+        firstByName.try_emplace(text.substr(name.offset, name.text.size()), definitions.size());
     if (!inserted) {
       definition.firstDefinition = first->second;
       definition.sameAsFirst = sameDefinition(definitions[first->second].macro, definition.macro);
