@@ -237,34 +237,17 @@ class Evaluator {
       }
       return CValue::integer(static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy), type);
     }
-    std::uint64_t result = 0;
-    bool overflow = false;
-    if (op == "+") {
-      result = x + y;
-      if (type.isSigned) {
-        std::int64_t sum = 0;
-        overflow = __builtin_add_overflow(sx, sy, &sum);
-      }
-    } else if (op == "-") {
-      result = x - y;
-      if (type.isSigned) {
-        std::int64_t difference = 0;
-        overflow = __builtin_sub_overflow(sx, sy, &difference);
-      }
-    } else {  // "*"
-      result = x * y;
-      if (type.isSigned) {
-        std::int64_t product = 0;
-        overflow = __builtin_mul_overflow(sx, sy, &product);
-      }
-    }
+    const std::uint64_t result = op == "+" ? x + y : op == "-" ? x - y : x * y;  // "*" last
     const CValue value = CValue::integer(result, type);
-    if (type.isSigned && type.bits < 64) {
-      // Computed in 64 bits, a 32-bit result overflowed if it does not read back.
-      const std::int64_t wide = op == "+" ? sx + sy : op == "-" ? sx - sy : sx * sy;
-      overflow = wide != value.signedValue();
+    if (type.isSigned) {
+      // The exact result in 64 bits, or overflow there; a 32-bit result must
+      // also read back from its 32 bits.
+      std::int64_t exact = 0;
+      const bool overflow = op == "+"   ? __builtin_add_overflow(sx, sy, &exact)
+                            : op == "-" ? __builtin_sub_overflow(sx, sy, &exact)
+                                        : __builtin_mul_overflow(sx, sy, &exact);
+      if (overflow || exact != value.signedValue()) noteOverflow();
     }
-    if (overflow) noteOverflow();
     return value;
   }
 
@@ -290,11 +273,10 @@ class Evaluator {
     if (op == ">") return boolean(x > y);
     if (op == "<=") return boolean(x <= y);
     if (op == ">=") return boolean(x >= y);
-    const std::uint8_t bits =
-        (a.kind == CValue::Kind::Floating && a.type.bits == 32 &&
-         (b.kind != CValue::Kind::Floating || b.type.bits == 32))
-            ? 32
-            : (b.kind == CValue::Kind::Floating && b.type.bits == 32 && a.kind != CValue::Kind::Floating ? 32 : 64);
+    // float with float, or float with an integer, stays float; a double makes double.
+    const bool aSingle = a.kind != CValue::Kind::Floating || a.type.bits == 32;
+    const bool bSingle = b.kind != CValue::Kind::Floating || b.type.bits == 32;
+    const std::uint8_t bits = aSingle && bSingle ? 32 : 64;
     double result = 0;
     if (op == "+") {
       result = x + y;
