@@ -89,6 +89,14 @@ std::vector<Definition> readDefinitions(std::string_view source) {
   // Names as views of the spliced text, which outlives the map.
   std::unordered_map<std::string_view, std::size_t> firstByName;
   const std::string_view text = spliced.text;
+  // Directives come in order, so their lines are counted on as the reading goes.
+  std::size_t lineEndsBefore = 0;
+  std::size_t splicesBefore = 0;
+  const auto lineOf = [&](std::size_t offset) {
+    while (lineEndsBefore < spliced.lineEnds.size() && spliced.lineEnds[lineEndsBefore] < offset) ++lineEndsBefore;
+    while (splicesBefore < spliced.splices.size() && spliced.splices[splicesBefore] <= offset) ++splicesBefore;
+    return 1 + lineEndsBefore + splicesBefore;
+  };
 
   PpToken token = lexer.next();
   while (token.kind != PpKind::End) {
@@ -122,7 +130,7 @@ std::vector<Definition> readDefinitions(std::string_view source) {
 
     Definition definition;
     definition.macro.name = name.text;
-    definition.line = spliced.lineOf(directiveOffset);
+    definition.line = lineOf(directiveOffset);
     PpToken next = lexer.next();
     if (next.is("(") && !next.spaceBefore) {
       definition.macro.functionLike = true;
