@@ -86,7 +86,17 @@ std::vector<Definition> readDefinitions(std::string_view source) {
   const SplicedText spliced = spliceLines(source);
   PpLexer lexer(spliced.text);
   std::vector<Definition> definitions;
-  std::unordered_map<std::string, std::size_t> firstByName;
+  // Names as views of the spliced text, which outlives the map.
+  std::unordered_map<std::string_view, std::size_t> firstByName;
+  const std::string_view text = spliced.text;
+  // Directives come in order, so their lines are counted on as the reading goes.
+  std::size_t lineEndsBefore = 0;
+  std::size_t splicesBefore = 0;
+  const auto lineOf = [&](std::size_t offset) {
+    while (lineEndsBefore < spliced.lineEnds.size() && spliced.lineEnds[lineEndsBefore] < offset) ++lineEndsBefore;
+    while (splicesBefore < spliced.splices.size() && spliced.splices[splicesBefore] <= offset) ++splicesBefore;
+    return 1 + lineEndsBefore + splicesBefore;
+  };
 
   PpToken token = lexer.next();
   while (token.kind != PpKind::End) {
@@ -120,7 +130,7 @@ std::vector<Definition> readDefinitions(std::string_view source) {
 
     Definition definition;
     definition.macro.name = name.text;
-    definition.line = spliced.lineOf(directiveOffset);
+    definition.line = lineOf(directiveOffset);
     PpToken next = lexer.next();
     if (next.is("(") && !next.spaceBefore) {
       definition.macro.functionLike = true;
@@ -140,7 +150,8 @@ std::vector<Definition> readDefinitions(std::string_view source) {
       definition.problem = Phrase::UnterminatedComment;
     }
 
-    const auto [first, inserted] = firstByName.try_emplace(definition.macro.name, definitions.size());
+    const auto [first, inserted] =
+        firstByName.try_emplace(text.substr(name.offset, name.text.size()), definitions.size());
     if (!inserted) {
       definition.firstDefinition = first->second;
       definition.sameAsFirst = sameDefinition(definitions[first->second].macro, definition.macro);

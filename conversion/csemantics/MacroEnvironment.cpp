@@ -34,7 +34,7 @@ MacroEnvironment::MacroEnvironment(const std::vector<Definition>& definitions, c
     : sdk_(sdk) {
   source_.reserve(definitions.size());
   for (const Definition& definition : definitions) {
-    source_.try_emplace(definition.macro.name, &definition.macro);
+    if (!definition.firstDefinition) source_.emplace(definition.macro.name, &definition.macro);
   }
   for (const std::string_view name : {"TEXT", "_T", "_TEXT", "__TEXT"}) {
     MacroDefinition text;

@@ -29,7 +29,7 @@ namespace tavrin::csemantics {
 
 class MacroExpander {
  public:
-  static constexpr std::size_t kDefaultBudget = 1u << 18;
+  static constexpr std::size_t kDefaultBudget = 1u << 16;
   static constexpr int kMaxArgumentDepth = 200;
 
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)

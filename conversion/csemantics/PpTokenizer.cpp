@@ -35,34 +35,46 @@ constexpr std::array<Punctuator, 54> kPunctuators = {{
 std::size_t SplicedText::lineOf(std::size_t offset) const {
   const auto before = static_cast<std::size_t>(
       std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
-  const auto feeds = static_cast<std::size_t>(
-      std::lower_bound(lineFeeds.begin(), lineFeeds.end(), offset) - lineFeeds.begin());
-  return 1 + before + feeds;
+  const auto ends = static_cast<std::size_t>(
+      std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin());
+  return 1 + before + ends;
 }
 
 SplicedText spliceLines(std::string_view source) {
   SplicedText out;
   out.text.reserve(source.size());
-  std::size_t i = 0;
-  while (i < source.size()) {
-    if (startsDoubleByte(source, i)) {
-      out.text.append(source.substr(i, 2));
-      i += 2;
+  std::size_t copied = 0;    // source bytes before this are in out.text
+  std::size_t boundary = 0;  // a known character boundary, only ever moving forward
+  std::size_t pos = 0;
+  while ((pos = source.find('\\', pos)) != std::string_view::npos) {
+    // A byte below 0x40 is never the second byte of a character, so the byte
+    // after one is a boundary; from the nearest boundary, step to the backslash
+    // by whole characters to learn whether it is one.
+    std::size_t start = pos;
+    while (start > boundary && static_cast<unsigned char>(source[start - 1]) >= 0x40) --start;
+    boundary = std::max(boundary, start);
+    while (boundary < pos) boundary += startsDoubleByte(source, boundary) ? 2 : 1;
+    if (boundary != pos) {  // the second byte of a two-byte character
+      ++pos;
       continue;
     }
-    if (source[i] == '\\') {
-      std::size_t j = i + 1;
-      while (j < source.size() && isBlank(source[j]) && source[j] != '\r') ++j;
-      if (j < source.size() && source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n') ++j;
-      if (j < source.size() && source[j] == '\n') {
-        out.splices.push_back(out.text.size());
-        i = j + 1;
-        continue;
-      }
+    std::size_t end = pos + 1;
+    while (end < source.size() && isBlank(source[end]) && source[end] != '\r') ++end;
+    if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
+    if (end < source.size() && source[end] == '\n') {
+      out.text.append(source.substr(copied, pos - copied));
+      out.splices.push_back(out.text.size());
+      copied = end + 1;
+      pos = end + 1;
+      boundary = pos;
+    } else {
+      ++pos;
+      boundary = pos;
     }
-    if (source[i] == '\n') out.lineFeeds.push_back(out.text.size());
-    out.text.push_back(source[i]);
-    ++i;
+  }
+  out.text.append(source.substr(copied));
+  for (std::size_t end = out.text.find('\n'); end != std::string::npos; end = out.text.find('\n', end + 1)) {
+    out.lineEnds.push_back(end);
   }
   return out;
 }
@@ -101,15 +113,15 @@ void PpLexer::skipBlockComment() {
   }
 }
 
-void PpLexer::skipLiteral(char quote) {
+bool PpLexer::skipLiteral(char quote) {
   ++pos_;
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
     if (c == quote) {
       ++pos_;
-      return;
+      return true;
     }
-    if (c == '\n') return;
+    if (c == '\n') return false;
     if (startsDoubleByte(text_, pos_)) {
       pos_ += 2;
     } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
@@ -118,6 +130,7 @@ void PpLexer::skipLiteral(char quote) {
       ++pos_;
     }
   }
+  return false;
 }
 
 void PpLexer::skipLine() {
@@ -128,7 +141,7 @@ void PpLexer::skipLine() {
       return;
     }
     if (c == '"' || c == '\'') {
-      skipLiteral(c);
+      (void)skipLiteral(c);
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
       pos_ = std::min(text_.find('\n', pos_), text_.size());
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
@@ -144,12 +157,12 @@ void PpLexer::skipLine() {
 PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind) {
   pos_ = start + prefixLength;
   const char quote = text_[pos_];
-  skipLiteral(quote);
+  const bool terminated = skipLiteral(quote);
   PpToken token;
   token.kind = kind;
   token.offset = start;
   token.text.assign(text_.substr(start, pos_ - start));
-  token.unterminated = token.text.size() < prefixLength + 2 || token.text.back() != quote;
+  token.unterminated = !terminated;
   return token;
 }
 
@@ -170,6 +183,7 @@ PpToken PpLexer::next() {
   // An encoding prefix directly before a quote makes one literal token.
   const std::string_view rest = text_.substr(pos_);
   for (const std::string_view prefix : {"u8", "L", "u", "U"}) {
+    if (c != 'u' && c != 'L' && c != 'U') break;
     if (rest.size() > prefix.size() && rest.substr(0, prefix.size()) == prefix &&
         (rest[prefix.size()] == '"' || rest[prefix.size()] == '\'')) {
       const PpKind kind = rest[prefix.size()] == '"' ? PpKind::StringLiteral : PpKind::CharConstant;
@@ -212,7 +226,7 @@ PpToken PpLexer::next() {
     token.kind = PpKind::Number;
   } else {
     for (const Punctuator& punctuator : kPunctuators) {
-      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
+      if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
         token.text.assign(punctuator.spelling);

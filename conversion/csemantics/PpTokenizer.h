@@ -32,9 +32,8 @@ struct SplicedText {
   std::string text;
   // Offsets in `text` at which a backslash-newline was removed, ascending.
   std::vector<std::size_t> splices;
-  // Offsets in `text` of its line feeds, ascending: a line is found by a
-  // binary search, so asking for every definition's line costs n log n.
-  std::vector<std::size_t> lineFeeds;
+  // Offsets in `text` of its line ends, ascending.
+  std::vector<std::size_t> lineEnds;
 
   // The 1-based line of the original text on which `offset` of `text` lies.
   [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
@@ -77,7 +76,9 @@ class PpLexer {
   // anything was skipped.
   bool skipSpace();
   void skipBlockComment();
-  void skipLiteral(char quote);  // from the opening quote to after the closing one
+  // From the opening quote to after the closing one; false if the line or
+  // the text ends first.
+  bool skipLiteral(char quote);
   PpToken lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind);
 
   std::string_view text_;

@@ -84,10 +84,13 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
 }
 
 TEST(DefinitionReaderTest, UnterminatedLiteralsAreMarked) {
-  const std::vector<Definition> definitions = readDefinitions("#define Q \"abc\n#define R 'x'");
-  ASSERT_EQ(definitions.size(), 2u);
+  const std::vector<Definition> definitions =
+      readDefinitions("#define Q \"abc\n#define R 'x'\n#define S \"a\\\"\n#define T 'a\\'");
+  ASSERT_EQ(definitions.size(), 4u);
   EXPECT_TRUE(definitions[0].macro.body[0].unterminated);
   EXPECT_FALSE(definitions[1].macro.body[0].unterminated);
+  EXPECT_TRUE(definitions[2].macro.body[0].unterminated);  // its last quote is escaped
+  EXPECT_TRUE(definitions[3].macro.body[0].unterminated);
 }
 
 TEST(DefinitionReaderTest, LinesCountSplicesAndCommentLines) {
