@@ -9,6 +9,7 @@
 #include "MainWindowLayout.h"
 #include "ProgramState.h"
 #include "RuntimeError.h"
+#include "com/BstrCache.h"
 
 namespace tavrin::ui {
 
@@ -79,6 +80,7 @@ int runMessageLoop(MainWindow& window) {
 int runProgram() {
   ProgramState& program = programState();
   program.oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+  turnOffBstrCache();
   useProgramFolder();
   const auto window = MainWindow::open(GetModuleHandleW(nullptr), onProgramWindowDestroyed);
   if (!window) reportRuntimeError(kWindowNotCreatedMessage);

@@ -18,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "regex/RegexEngines.h"
 #include "SampleDefines.h"
+#include "com/BstrCache.h"
 
 namespace tavrin::gui_test {
 namespace {
@@ -75,6 +76,20 @@ void report(const char* what, const Memory& afterWarmUp, const Memory& atEnd) {
 std::string expectedSampleDeclarations() {
   std::ifstream in(TAVRIN_SAMPLE_EXPECTED, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Conversions hand the automation library texts of every size; with its
+// cache of freed strings on, it would keep some of each size for good.
+TEST(LongRunTest, FreedAutomationStringsOfEverySizeGoBackToTheHeap) {
+  turnOffBstrCache();
+  SysFreeString(SysAllocStringLen(nullptr, 100));
+  const SIZE_T before = liveHeapBytes();
+  // 200 sizes from 100 to 30,000 characters: a cache would hold about 6 MB.
+  for (UINT length = 100; length <= 30000; length += 150) {
+    SysFreeString(SysAllocStringLen(nullptr, length));
+  }
+  const SIZE_T after = liveHeapBytes();
+  EXPECT_LT(after, before + kAllowedHeapGrowth) << before << " -> " << after;
 }
 
 TEST(LongRunTest, VbscriptConversionsKeepMemoryFlatAndComInitialised) {
