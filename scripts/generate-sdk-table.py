@@ -95,7 +95,7 @@ _INTEGER_CLASSES = {1, 2, 3, 4}  # integer, char, enumeral, boolean
 _POINTER_CLASS = 5
 _REAL_CLASS = 8
 
-_FLAGS = ["-x", "c", "-std=gnu17", "-Werror=pointer-arith", "-fmax-errors=0"]
+_FLAGS = ["-x", "c", "-std=gnu17", "-Werror=pointer-arith"]
 
 
 def header_text():
@@ -204,7 +204,7 @@ def scan_declarations(tokens):
 def ask_enumerators(compiler, work, names):
     lines = {name: f"const long long tavrin_e_{i} = {name};" for i, name in enumerate(sorted(names))}
     index = {name: i for i, name in enumerate(sorted(names))}
-    symbols, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
+    symbols, _, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
                                           os.path.join(work, "enumerators"))
     values = {}
     for name, i in index.items():
@@ -224,7 +224,7 @@ def ask_types(compiler, work, names):
                        f"const long long tavrin_s_{i} = sizeof({t}); "
                        f"const long long tavrin_c_{i} = __builtin_classify_type(*({t}*)0); "
                        f"const long long tavrin_a_{i} = __builtin_types_compatible_p({t}, __typeof__((0, *({t}*)0)));")
-    symbols, rejected = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
+    symbols, rejected, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
                                                  os.path.join(work, "types"))
     measured = {}
     for i, name in enumerate(ordered):
@@ -250,8 +250,8 @@ def ask_types(compiler, work, names):
                                   lines, os.path.join(work, "unsized"))
         sign_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
                                sign_lines, os.path.join(work, "signs"))
-        _, unsized_rejected = unsized_job.result()
-        sign_symbols, _ = sign_job.result()
+        _, unsized_rejected, _ = unsized_job.result()
+        sign_symbols, _, _ = sign_job.result()
 
     types = {}
     for i, name in enumerate(integers):
