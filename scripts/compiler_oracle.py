@@ -101,6 +101,9 @@ def read_data_symbols(assembly):
             continue
         directive = _DIRECTIVE.match(line)
         if not directive:
+            if line.strip() and not line.lstrip().startswith("/"):
+                symbols[current] = None  # an instruction: not data
+                current, data = None, None
             continue
         name, operands = directive.group(1), directive.group(2).strip()
         try:
@@ -118,13 +121,13 @@ def read_data_symbols(assembly):
             elif name in (".string", ".asciz"):
                 for body in _string_operands(operands):
                     data += _unescape_ascii(body) + b"\0"
-            elif name in (".align", ".p2align", ".balign", ".globl", ".section", ".def",
-                          ".scl", ".type", ".endef", ".size", ".local", ".comm", ".lcomm"):
+            elif name in (".align", ".p2align", ".balign", ".globl", ".def", ".scl", ".type",
+                          ".endef", ".size", ".local"):
                 continue
             else:
-                # Code or a directive whose bytes we cannot know: this label
-                # is not plain data.
-                symbols[current] = None
+                # Another section, the compiler's signature or code: the
+                # label's data ends here.
+                symbols[current] = data
                 current, data = None, None
         except ValueError:
             data = None
