@@ -41,8 +41,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compiler_oracle  # noqa: E402
 
 # The SDK as an application sees it. winsock2.h comes before windows.h, as it
-# must; winhttp.h is left out because it redefines wininet.h's types, and
-# C++-only headers (comdef.h, gdiplus.h) have nothing for C.
+# must; winhttp.h is left out because it redefines wininet.h's types, C++-only
+# headers (comdef.h, gdiplus.h) have nothing for C, pshpack*.h would pack
+# every structure after it, and headers that clash with these (dinput.h,
+# dmusici.h, d3d8.h, ...) stay out. mingw's POSIX headers are not the SDK.
 SDK_HEADERS = [
     "winsock2.h", "ws2tcpip.h", "mswsock.h", "windows.h",
     "commctrl.h", "commdlg.h", "shellapi.h", "shlobj.h", "shlwapi.h", "shobjidl.h",
@@ -57,6 +59,32 @@ SDK_HEADERS = [
     "wincodec.h", "d2d1.h", "dwrite.h", "activeds.h", "taskschd.h", "wbemidl.h",
     "stdio.h", "stdlib.h", "string.h", "stdint.h", "limits.h", "float.h", "errno.h",
     "tchar.h", "process.h", "io.h", "fcntl.h", "math.h", "time.h",
+    # The rest of the commonly used SDK, in an order that compiles, so that
+    # the names a header takes from its neighbours are known too.
+    "usb.h", "usbiodef.h", "usbioctl.h", "usbspec.h", "xcmc.h", "audioclient.h", "fsrmenums.h",
+    "oledb.h", "sql.h", "sqlext.h", "sqltypes.h", "locale.h", "mtxadmin.h", "corhdr.h", "ksmedia.h",
+    "ks.h", "ntddcdvd.h", "ntmsapi.h", "sapi.h", "chanmgr.h", "wslapi.h", "codecapi.h",
+    "activscp.h", "ntdsapi.h", "mapi.h", "mmddk.h", "wchar.h", "ctype.h", "signal.h", "stddef.h",
+    "stdarg.h", "assert.h", "xinput.h", "mmdeviceapi.h", "functiondiscoverykeys_devpkey.h",
+    "propkey.h", "propvarutil.h", "knownfolders.h", "shtypes.h", "msi.h", "msiquery.h", "lmcons.h",
+    "ntddscsi.h", "ntdddisk.h", "ntddstor.h", "nb30.h", "wincred.h", "wlanapi.h", "netfw.h",
+    "iptypes.h", "ipexport.h", "ws2def.h", "mstcpip.h", "ws2ipdef.h", "in6addr.h", "winevt.h",
+    "evntrace.h", "evntprov.h", "bcrypt.h", "ncrypt.h", "wintrust.h", "softpub.h", "mscat.h",
+    "imagehlp.h", "winefs.h", "winperf.h", "pdh.h", "pdhmsg.h", "lmaccess.h", "dsgetdc.h",
+    "winldap.h", "winber.h", "cryptuiapi.h", "comcat.h", "servprov.h", "urlmon.h", "msxml.h",
+    "msxml2.h", "dispex.h", "mshtmhst.h", "mshtmdid.h", "exdispid.h", "tom.h", "winscard.h",
+    "vfwmsgs.h", "dvdmedia.h", "amvideo.h", "uuids.h", "control.h", "d3d11.h", "dxgi.h", "d3d10.h",
+    "GL/gl.h", "GL/glu.h", "dde.h", "ddeml.h", "lzexpand.h", "nspapi.h", "commoncontrols.h",
+    "shlguid.h", "shldisp.h", "shellscalingapi.h", "versionhelpers.h", "winsxs.h", "sfc.h",
+    "srrestoreptapi.h", "wsipx.h", "wsnwlink.h", "atalkwsh.h", "af_irda.h", "rpc.h", "rpcndr.h",
+    "rpcdce.h", "midles.h", "winsafer.h", "mgmtapi.h", "snmp.h", "dhcpcsdk.h", "ipifcons.h",
+    "iprtrmib.h", "tcpestats.h", "netioapi.h", "fltdefs.h", "mprapi.h", "rasdlg.h", "raseapif.h",
+    "tapi.h", "errors.h", "evcode.h", "dxerr9.h", "d3d9types.h", "timeapi.h", "devpkey.h",
+    "newdev.h", "regstr.h", "hidclass.h", "hidusage.h", "hidpi.h", "ntsecpkg.h", "subauth.h",
+    "lmshare.h", "lmwksta.h", "lmserver.h", "lmuse.h", "lmapibuf.h", "npapi.h", "winwlx.h",
+    "direct.h", "sys/stat.h", "sys/types.h", "malloc.h", "memory.h", "search.h", "conio.h", "dos.h",
+    "mbstring.h", "mbctype.h", "inttypes.h", "stdbool.h", "fenv.h", "setjmp.h", "share.h",
+    "excpt.h",
 ]
 # Set before the headers that ask for them.
 _CONFIGURATION = {"security.h": "#define SECURITY_WIN32\n"}
