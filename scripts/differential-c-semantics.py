@@ -383,6 +383,9 @@ def compare_header_or_fail(tavrin, compiler, work, path):
                     figures.wrong_apart.append(entry + f" ({group})")
             figures.counts[f"integer {group} {outcome}"] += 1
         elif "string" in result:
+            if depends_on_position(name, definitions):
+                figures.counts["other: string of the file name, line or time"] += 1
+                continue
             width, data = result["string"]
             expected = expected_text(width, data)
             kind = "string" if expected is not None else "string not one-line"
@@ -393,7 +396,9 @@ def compare_header_or_fail(tavrin, compiler, work, path):
                 outcome = "same"
             else:
                 outcome = "miss"
-                if group == "once":
+                if group == "once" and depends_on_apart(name, {name}):
+                    figures.counts["string once miss, through a name counted apart"] += 1
+                elif group == "once":
                     shown = line[0] + " " + (line[1].decode("gbk", errors="replace") if isinstance(line[1], bytes)
                                              else str(line[1])) if line else "no line"
                     figures.string_misses.append(f"{header}: {name}: compiler {expected!r}, tavrin {shown}")
@@ -401,6 +406,24 @@ def compare_header_or_fail(tavrin, compiler, work, path):
         else:
             figures.counts[f"other: {result.get('state', 'undefined')}"] += 1
     return figures
+
+
+_POSITION_MACROS = {"__FILE__", "__LINE__", "__DATE__", "__TIME__", "__TIMESTAMP__", "__COUNTER__",
+                    "__BASE_FILE__", "__FILE_NAME__"}
+
+
+def depends_on_position(name, definitions, seen=None):
+    """Whether the name's value names the file, line or time of its use."""
+    seen = seen if seen is not None else {name}
+    for _, body in definitions.get(name, ()):
+        for ref in referenced_names(body):
+            if ref in _POSITION_MACROS:
+                return True
+            if ref not in seen and ref in definitions:
+                seen.add(ref)
+                if depends_on_position(ref, definitions, seen):
+                    return True
+    return False
 
 
 def percentage(part, whole):
@@ -469,6 +492,8 @@ def targets_met(figures):
         problems.append("fewer than 99% of the integer macros get the compiler's value")
     if figures.wrong or c["integer once no line"]:
         problems.append("an integer macro gets a different number or no line")
+    if any(k.startswith("string not one-line") and k.endswith("written") and v for k, v in c.items()):
+        problems.append("a string that cannot be a one-line text is written as one")
     if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:
         problems.append("fewer than 99% of the string macros get the compiler's text")
     return problems

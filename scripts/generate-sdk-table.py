@@ -44,13 +44,17 @@ import compiler_oracle  # noqa: E402
 # must; winhttp.h is left out because it redefines wininet.h's types, C++-only
 # headers (comdef.h, gdiplus.h) have nothing for C, pshpack*.h would pack
 # every structure after it, and headers that clash with these (dinput.h,
-# dmusici.h, d3d8.h, ...) stay out. mingw's POSIX headers are not the SDK.
+# dmusici.h, d3d8.h, ...) stay out. So do headers whose names other headers
+# declare with other values, where the table would give a wrong number rather
+# than none: dbghelp.h and imagehlp.h (netmon.h's ADDRESS), mtxadmin.h
+# (mtsadmin.h's mtsErr* values) and corhdr.h (correg.h's mdt* values).
+# mingw's POSIX headers are not the SDK.
 SDK_HEADERS = [
     "winsock2.h", "ws2tcpip.h", "mswsock.h", "windows.h",
     "commctrl.h", "commdlg.h", "shellapi.h", "shlobj.h", "shlwapi.h", "shobjidl.h",
     "richedit.h", "mmsystem.h", "mmreg.h", "msacm.h", "vfw.h", "mciavi.h", "digitalv.h",
     "wininet.h", "winioctl.h", "setupapi.h", "cfgmgr32.h", "devguid.h", "dbt.h", "hidsdi.h",
-    "tlhelp32.h", "psapi.h", "dbghelp.h", "olectl.h", "ole2.h", "oleauto.h", "objbase.h",
+    "tlhelp32.h", "psapi.h", "olectl.h", "ole2.h", "oleauto.h", "objbase.h",
     "windowsx.h", "iphlpapi.h", "icmpapi.h", "wincrypt.h", "winsvc.h", "lm.h", "lmerr.h",
     "uxtheme.h", "vssym32.h", "dwmapi.h", "d3d9.h", "ddraw.h", "dsound.h",
     "wtsapi32.h", "userenv.h", "sddl.h", "aclapi.h", "ntsecapi.h", "winternl.h", "ntstatus.h",
@@ -62,7 +66,7 @@ SDK_HEADERS = [
     # The rest of the commonly used SDK, in an order that compiles, so that
     # the names a header takes from its neighbours are known too.
     "usb.h", "usbiodef.h", "usbioctl.h", "usbspec.h", "xcmc.h", "audioclient.h", "fsrmenums.h",
-    "oledb.h", "sql.h", "sqlext.h", "sqltypes.h", "locale.h", "mtxadmin.h", "corhdr.h", "ksmedia.h",
+    "oledb.h", "sql.h", "sqlext.h", "sqltypes.h", "locale.h", "ksmedia.h",
     "ks.h", "ntddcdvd.h", "ntmsapi.h", "sapi.h", "chanmgr.h", "wslapi.h", "codecapi.h",
     "activscp.h", "ntdsapi.h", "mapi.h", "mmddk.h", "wchar.h", "ctype.h", "signal.h", "stddef.h",
     "stdarg.h", "assert.h", "xinput.h", "mmdeviceapi.h", "functiondiscoverykeys_devpkey.h",
@@ -70,7 +74,7 @@ SDK_HEADERS = [
     "ntddscsi.h", "ntdddisk.h", "ntddstor.h", "nb30.h", "wincred.h", "wlanapi.h", "netfw.h",
     "iptypes.h", "ipexport.h", "ws2def.h", "mstcpip.h", "ws2ipdef.h", "in6addr.h", "winevt.h",
     "evntrace.h", "evntprov.h", "bcrypt.h", "ncrypt.h", "wintrust.h", "softpub.h", "mscat.h",
-    "imagehlp.h", "winefs.h", "winperf.h", "pdh.h", "pdhmsg.h", "lmaccess.h", "dsgetdc.h",
+    "winefs.h", "winperf.h", "pdh.h", "pdhmsg.h", "lmaccess.h", "dsgetdc.h",
     "winldap.h", "winber.h", "cryptuiapi.h", "comcat.h", "servprov.h", "urlmon.h", "msxml.h",
     "msxml2.h", "dispex.h", "mshtmhst.h", "mshtmdid.h", "exdispid.h", "tom.h", "winscard.h",
     "vfwmsgs.h", "dvdmedia.h", "amvideo.h", "uuids.h", "control.h", "d3d11.h", "dxgi.h", "d3d10.h",
