@@ -2,16 +2,16 @@
 
 The SDK table generator and the differential test both need the values that
 i686-w64-mingw32-gcc gives to thousands of expressions. Compiling one file per
-expression would take hours, so each caller writes one line of C per
-expression, every line defining global constants named with the line's index:
+expression would take hours, so each caller writes a piece of C (a line or a
+few) per expression, each defining global constants named with its index:
 
     const long long tavrin_v_12 = (WM_USER + 1);
 
-and `evaluate` compiles the whole file to assembly once, reads the bytes of
-every global from the data directives, and returns them per index. A line that
-the compiler rejects is dropped (the error's line number says which) and the
-rest is compiled again, so that a few bad expressions cost one more compile
-rather than the whole batch.
+and `evaluate` compiles them all to assembly at once, reads the bytes of every
+global from the data directives, and returns them by label. A piece that the
+compiler rejects is dropped (the error's line number says which) and the rest
+is compiled again, so that a few bad expressions cost one more compile rather
+than the whole batch.
 """
 
 import os
