@@ -2,23 +2,23 @@
 
 The SDK table generator and the differential test both need the values that
 i686-w64-mingw32-gcc gives to thousands of expressions. Compiling one file per
-expression would take hours, so each caller writes one line of C per
-expression, every line defining global constants named with the line's index:
+expression would take hours, so each caller writes a piece of C (a line or a
+few) per expression, each defining global constants named with its index:
 
     const long long tavrin_v_12 = (WM_USER + 1);
 
-and `evaluate` compiles the whole file to assembly once, reads the bytes of
-every global from the data directives, and returns them per index. A line that
-the compiler rejects is dropped (the error's line number says which) and the
-rest is compiled again, so that a few bad expressions cost one more compile
-rather than the whole batch.
+and `evaluate` compiles them all to assembly at once, reads the bytes of every
+global from the data directives, and returns them by label. A piece that the
+compiler rejects is dropped (the error's line number says which) and the rest
+is compiled again, so that a few bad expressions cost one more compile rather
+than the whole batch.
 """
 
 import os
 import re
 import subprocess
 
-_DIAGNOSTIC = re.compile(r"^(.*?):(\d+):(?:\d+:)? (error|warning|note): ")
+_DIAGNOSTIC = re.compile(r"^(.*?):(\d+):(?:\d+:)? (?:fatal )?(error|warning|note): ")
 _LABEL = re.compile(r"^([A-Za-z_.$][\w.$]*):\s*$")
 _DIRECTIVE = re.compile(r"^\s+(\.[a-z0-9]+)\s*(.*)$")
 _SIZES = {".byte": 1, ".value": 2, ".word": 2, ".short": 2, ".2byte": 2,
@@ -31,10 +31,18 @@ class CompilerFailure(Exception):
     """The compiler failed in a way that no dropped line explains."""
 
 
+class PreludeFailure(CompilerFailure):
+    """The prelude (the headers included before the lines) does not compile."""
+
+
+# Diagnostics in plain ASCII quotes, whatever the caller's locale.
+_ENVIRONMENT = dict(os.environ, LC_ALL="C", LANG="C")
+
+
 def run(command, **kwargs):
     """Runs a command and returns (exit status, stdout, stderr) as text."""
-    completed = subprocess.run(command, capture_output=True, text=True,
-                               encoding="latin-1", **kwargs)
+    completed = subprocess.run(command, capture_output=True, text=True, encoding="latin-1",
+                               env=_ENVIRONMENT, **kwargs)
     return completed.returncode, completed.stdout, completed.stderr
 
 
@@ -93,6 +101,9 @@ def read_data_symbols(assembly):
             continue
         directive = _DIRECTIVE.match(line)
         if not directive:
+            if line.strip() and not line.lstrip().startswith("/"):
+                symbols[current] = None  # an instruction: not data
+                current, data = None, None
             continue
         name, operands = directive.group(1), directive.group(2).strip()
         try:
@@ -110,13 +121,13 @@ def read_data_symbols(assembly):
             elif name in (".string", ".asciz"):
                 for body in _string_operands(operands):
                     data += _unescape_ascii(body) + b"\0"
-            elif name in (".align", ".p2align", ".balign", ".globl", ".section", ".def",
-                          ".scl", ".type", ".endef", ".size", ".local", ".comm", ".lcomm"):
+            elif name in (".align", ".p2align", ".balign", ".globl", ".def", ".scl", ".type",
+                          ".endef", ".size", ".local"):
                 continue
             else:
-                # Code or a directive whose bytes we cannot know: this label
-                # is not plain data.
-                symbols[current] = None
+                # Another section, the compiler's signature or code: the
+                # label's data ends here.
+                symbols[current] = data
                 current, data = None, None
         except ValueError:
             data = None
@@ -125,58 +136,89 @@ def read_data_symbols(assembly):
     return {name: (bytes(value) if value is not None else None) for name, value in symbols.items()}
 
 
-def failing_lines(stderr, source_name):
-    """The line numbers of `source_name` that an error points at.
+def failing_lines(stderr, source_name, first_line):
+    """The line numbers, from `first_line` on, of `source_name` that errors point at.
 
     An error inside a header that a macro of our line expanded into carries a
     note "in expansion of macro" that points back at our line, so the notes
-    that follow an error count as well; those that follow a warning do not.
+    that follow an error count as well. Returns (lines, unexplained): the
+    second is the first error that points at no such line, or None.
     """
     lines = set()
-    in_error = False
+    unexplained = None
     base = os.path.basename(source_name)
+    block_is_error, block_lines, block_text = False, set(), None
+
+    def close_block():
+        nonlocal unexplained
+        if block_is_error:
+            if block_lines:
+                lines.update(block_lines)
+            elif unexplained is None:
+                unexplained = block_text
+
     for text in stderr.splitlines():
         diagnostic = _DIAGNOSTIC.match(text)
-        if diagnostic:
-            kind = diagnostic.group(3)
-            if kind in ("error", "warning"):
-                in_error = kind == "error"
-            if in_error and os.path.basename(diagnostic.group(1)) == base:
-                lines.add(int(diagnostic.group(2)))
-    return lines
+        if not diagnostic:
+            continue
+        kind = diagnostic.group(3)
+        ours = os.path.basename(diagnostic.group(1)) == base and int(diagnostic.group(2)) >= first_line
+        if kind in ("error", "warning"):
+            close_block()
+            block_is_error, block_lines, block_text = kind == "error", set(), text
+        if ours:
+            block_lines.add(int(diagnostic.group(2)))
+    close_block()
+    return lines, unexplained
 
 
-def evaluate(compiler, flags, prelude, lines, work_path, max_rounds=12):
-    """Compiles `prelude` followed by `lines` to assembly, dropping rejected lines.
+# How many compiles evaluate() has run, for callers that report their cost.
+compiles = 0
 
-    `lines` maps a key to one line of C (no newline in it). Returns
-    (symbols, rejected): the data of every label in the final assembly (see
-    read_data_symbols) and the set of keys whose lines were dropped.
+
+def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, timeout=300):
+    """Compiles `prelude` followed by `entries` to assembly, dropping rejected entries.
+
+    `entries` maps a key to a piece of C (one or more lines, no final
+    newline). Returns (symbols, rejected, stderr): the data of every label in
+    the final assembly (see read_data_symbols), the set of keys whose pieces
+    were dropped, and the final compile's diagnostics (its warnings). Raises
+    PreludeFailure when an error points at none of the entries.
+
+    With `first_errors`, the first compile stops after that many errors, so
+    that a prelude that does not compile costs little; the later ones, when
+    the prelude is known to be good, report every error.
     """
-    pending = dict(lines)
+    pending = dict(entries)
     rejected = set()
     source = work_path + ".c"
     assembly = work_path + ".s"
-    prelude_lines = prelude.count("\n")
-    for _ in range(max_rounds):
-        keys = list(pending)
+    first_line = prelude.count("\n") + 1
+    for round_number in range(len(pending) + 1):
+        owner = []  # the key of each line after the prelude
         with open(source, "w", encoding="latin-1") as out:
             out.write(prelude)
-            for key in keys:
-                out.write(pending[key])
+            for key, piece in pending.items():
+                out.write(piece)
                 out.write("\n")
-        status, _, stderr = run([compiler, *flags, "-S", "-o", assembly, source])
+                owner.extend([key] * (piece.count("\n") + 1))
+        global compiles
+        compiles += 1
+        limit = [f"-fmax-errors={first_errors}"] if first_errors and round_number == 0 else ["-fmax-errors=0"]
+        status, _, stderr = run([compiler, *flags, *limit, "-S", "-o", assembly, source], timeout=timeout)
         if status == 0:
             with open(assembly, encoding="latin-1") as text:
-                return read_data_symbols(text.read()), rejected
-        bad = {n for n in failing_lines(stderr, source) if n > prelude_lines}
-        bad_keys = {keys[n - prelude_lines - 1] for n in bad if n - prelude_lines - 1 < len(keys)}
+                return read_data_symbols(text.read()), rejected, stderr
+        bad, unexplained = failing_lines(stderr, source, first_line)
+        if unexplained is not None:
+            raise PreludeFailure(f"{source}: {unexplained}")
+        bad_keys = {owner[n - first_line] for n in bad if n - first_line < len(owner)}
         if not bad_keys:
             raise CompilerFailure(f"{compiler} failed on {source} with no line to drop:\n{stderr[-4000:]}")
         for key in bad_keys:
             del pending[key]
         rejected |= bad_keys
-    raise CompilerFailure(f"{compiler} still fails on {source} after {max_rounds} rounds")
+    raise CompilerFailure(f"{compiler} still fails on {source} with every line dropped")
 
 
 def as_integer(data, signed=True):

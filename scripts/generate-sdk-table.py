@@ -41,14 +41,20 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compiler_oracle  # noqa: E402
 
 # The SDK as an application sees it. winsock2.h comes before windows.h, as it
-# must; winhttp.h is left out because it redefines wininet.h's types, and
-# C++-only headers (comdef.h, gdiplus.h) have nothing for C.
+# must; winhttp.h is left out because it redefines wininet.h's types, C++-only
+# headers (comdef.h, gdiplus.h) have nothing for C, pshpack*.h would pack
+# every structure after it, and headers that clash with these (dinput.h,
+# dmusici.h, d3d8.h, ...) stay out. So do headers whose names other headers
+# declare with other values, where the table would give a wrong number rather
+# than none: dbghelp.h and imagehlp.h (netmon.h's ADDRESS), mtxadmin.h
+# (mtsadmin.h's mtsErr* values) and corhdr.h (correg.h's mdt* values).
+# mingw's POSIX headers are not the SDK.
 SDK_HEADERS = [
     "winsock2.h", "ws2tcpip.h", "mswsock.h", "windows.h",
     "commctrl.h", "commdlg.h", "shellapi.h", "shlobj.h", "shlwapi.h", "shobjidl.h",
     "richedit.h", "mmsystem.h", "mmreg.h", "msacm.h", "vfw.h", "mciavi.h", "digitalv.h",
     "wininet.h", "winioctl.h", "setupapi.h", "cfgmgr32.h", "devguid.h", "dbt.h", "hidsdi.h",
-    "tlhelp32.h", "psapi.h", "dbghelp.h", "olectl.h", "ole2.h", "oleauto.h", "objbase.h",
+    "tlhelp32.h", "psapi.h", "olectl.h", "ole2.h", "oleauto.h", "objbase.h",
     "windowsx.h", "iphlpapi.h", "icmpapi.h", "wincrypt.h", "winsvc.h", "lm.h", "lmerr.h",
     "uxtheme.h", "vssym32.h", "dwmapi.h", "d3d9.h", "ddraw.h", "dsound.h",
     "wtsapi32.h", "userenv.h", "sddl.h", "aclapi.h", "ntsecapi.h", "winternl.h", "ntstatus.h",
@@ -57,6 +63,32 @@ SDK_HEADERS = [
     "wincodec.h", "d2d1.h", "dwrite.h", "activeds.h", "taskschd.h", "wbemidl.h",
     "stdio.h", "stdlib.h", "string.h", "stdint.h", "limits.h", "float.h", "errno.h",
     "tchar.h", "process.h", "io.h", "fcntl.h", "math.h", "time.h",
+    # The rest of the commonly used SDK, in an order that compiles, so that
+    # the names a header takes from its neighbours are known too.
+    "usb.h", "usbiodef.h", "usbioctl.h", "usbspec.h", "xcmc.h", "audioclient.h", "fsrmenums.h",
+    "oledb.h", "sql.h", "sqlext.h", "sqltypes.h", "locale.h", "ksmedia.h",
+    "ks.h", "ntddcdvd.h", "ntmsapi.h", "sapi.h", "chanmgr.h", "wslapi.h", "codecapi.h",
+    "activscp.h", "ntdsapi.h", "mapi.h", "mmddk.h", "wchar.h", "ctype.h", "signal.h", "stddef.h",
+    "stdarg.h", "assert.h", "xinput.h", "mmdeviceapi.h", "functiondiscoverykeys_devpkey.h",
+    "propkey.h", "propvarutil.h", "knownfolders.h", "shtypes.h", "msi.h", "msiquery.h", "lmcons.h",
+    "ntddscsi.h", "ntdddisk.h", "ntddstor.h", "nb30.h", "wincred.h", "wlanapi.h", "netfw.h",
+    "iptypes.h", "ipexport.h", "ws2def.h", "mstcpip.h", "ws2ipdef.h", "in6addr.h", "winevt.h",
+    "evntrace.h", "evntprov.h", "bcrypt.h", "ncrypt.h", "wintrust.h", "softpub.h", "mscat.h",
+    "winefs.h", "winperf.h", "pdh.h", "pdhmsg.h", "lmaccess.h", "dsgetdc.h",
+    "winldap.h", "winber.h", "cryptuiapi.h", "comcat.h", "servprov.h", "urlmon.h", "msxml.h",
+    "msxml2.h", "dispex.h", "mshtmhst.h", "mshtmdid.h", "exdispid.h", "tom.h", "winscard.h",
+    "vfwmsgs.h", "dvdmedia.h", "amvideo.h", "uuids.h", "control.h", "d3d11.h", "dxgi.h", "d3d10.h",
+    "GL/gl.h", "GL/glu.h", "dde.h", "ddeml.h", "lzexpand.h", "nspapi.h", "commoncontrols.h",
+    "shlguid.h", "shldisp.h", "shellscalingapi.h", "versionhelpers.h", "winsxs.h", "sfc.h",
+    "srrestoreptapi.h", "wsipx.h", "wsnwlink.h", "atalkwsh.h", "af_irda.h", "rpc.h", "rpcndr.h",
+    "rpcdce.h", "midles.h", "winsafer.h", "mgmtapi.h", "snmp.h", "dhcpcsdk.h", "ipifcons.h",
+    "iprtrmib.h", "tcpestats.h", "netioapi.h", "fltdefs.h", "mprapi.h", "rasdlg.h", "raseapif.h",
+    "tapi.h", "errors.h", "evcode.h", "dxerr9.h", "d3d9types.h", "timeapi.h", "devpkey.h",
+    "newdev.h", "regstr.h", "hidclass.h", "hidusage.h", "hidpi.h", "ntsecpkg.h", "subauth.h",
+    "lmshare.h", "lmwksta.h", "lmserver.h", "lmuse.h", "lmapibuf.h", "npapi.h", "winwlx.h",
+    "direct.h", "sys/stat.h", "sys/types.h", "malloc.h", "memory.h", "search.h", "conio.h", "dos.h",
+    "mbstring.h", "mbctype.h", "inttypes.h", "stdbool.h", "fenv.h", "setjmp.h", "share.h",
+    "excpt.h",
 ]
 # Set before the headers that ask for them.
 _CONFIGURATION = {"security.h": "#define SECURITY_WIN32\n"}
@@ -95,7 +127,7 @@ _INTEGER_CLASSES = {1, 2, 3, 4}  # integer, char, enumeral, boolean
 _POINTER_CLASS = 5
 _REAL_CLASS = 8
 
-_FLAGS = ["-x", "c", "-std=gnu17", "-Werror=pointer-arith", "-fmax-errors=0"]
+_FLAGS = ["-x", "c", "-std=gnu17", "-Werror=pointer-arith"]
 
 
 def header_text():
@@ -204,7 +236,7 @@ def scan_declarations(tokens):
 def ask_enumerators(compiler, work, names):
     lines = {name: f"const long long tavrin_e_{i} = {name};" for i, name in enumerate(sorted(names))}
     index = {name: i for i, name in enumerate(sorted(names))}
-    symbols, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
+    symbols, _, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
                                           os.path.join(work, "enumerators"))
     values = {}
     for name, i in index.items():
@@ -224,7 +256,7 @@ def ask_types(compiler, work, names):
                        f"const long long tavrin_s_{i} = sizeof({t}); "
                        f"const long long tavrin_c_{i} = __builtin_classify_type(*({t}*)0); "
                        f"const long long tavrin_a_{i} = __builtin_types_compatible_p({t}, __typeof__((0, *({t}*)0)));")
-    symbols, rejected = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
+    symbols, rejected, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', lines,
                                                  os.path.join(work, "types"))
     measured = {}
     for i, name in enumerate(ordered):
@@ -250,8 +282,8 @@ def ask_types(compiler, work, names):
                                   lines, os.path.join(work, "unsized"))
         sign_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
                                sign_lines, os.path.join(work, "signs"))
-        _, unsized_rejected = unsized_job.result()
-        sign_symbols, _ = sign_job.result()
+        _, unsized_rejected, _ = unsized_job.result()
+        sign_symbols, _, _ = sign_job.result()
 
     types = {}
     for i, name in enumerate(integers):

@@ -58,7 +58,7 @@ const struct MacroCase {
     {"_HRESULT_TYPEDEF_"sv, true, "_sc"sv, "((HRESULT)_sc)"sv},
     {"MAKEINTRESOURCEA"sv, true, "i"sv, "((LPSTR)((ULONG_PTR)((WORD)(i))))"sv},
     {"MB_OK"sv, false, ""sv, "__MSABI_LONG(0x00000000)"sv},
-    {"INVALID_HANDLE_VALUE"sv, false, ""sv, "((HANDLE) (LONG_PTR)-1)"sv},
+    {"HWND_BROADCAST"sv, false, ""sv, "((HWND)0xffff)"sv},
     // The compiler's own macros that describe the target stay.
     {"_WIN32"sv, false, ""sv, "1"sv},
     {"__SIZEOF_POINTER__"sv, false, ""sv, "4"sv},

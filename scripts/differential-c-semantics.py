@@ -1,0 +1,540 @@
+#!/usr/bin/env python3
+"""Compares `tavrin-convert --values=c` with the C compiler over the mingw-w64 headers.
+
+    differential-c-semantics.py --convert build/native/cli/tavrin-convert
+        [--headers /usr/share/mingw-w64/include] [--compiler i686-w64-mingw32-gcc]
+        [--jobs 2] [--report FILE] [--only GLOB]
+
+For every top-level header (*.h; the subfolders hold kernel-mode, C++-only or
+internal headers that no user program includes alone) that compiles with
+i686-w64-mingw32-gcc, after windows.h as a program includes it (from a
+precompiled windows.h, which keeps the test fast) or else alone:
+
+- the names come from the header's own `#define` lines (object-like ones);
+- the compiler evaluates each that is defined at the end of the unit, in one
+  compile per header (compiler_oracle.py): its type class, sizeof, its value
+  when it is an integer, whether it is an integer constant expression (a
+  file-scope array bound that is not one draws "variably modified"), and the
+  bytes of a string literal. Re-defining each name with the header's own text
+  afterwards tells whether the compiler's definition is that text (no
+  "redefined" warning) or comes from elsewhere;
+- tavrin-convert converts the header's own text, and its `.常量` lines are
+  compared with the compiler's values: integers as signed 32-bit decimals
+  (64-bit for 64-bit types), strings as the text in code page 936.
+
+Names that the header defines more than once with different texts (the other
+branch of an #ifdef _WIN64, UNICODE, ...) and names whose compiler definition
+comes from another header are counted apart: tavrin gives the header's first
+definition, the compiler the one its configuration selects.
+
+Targets (exit status 1 when one is missed): at least 99% of the integer
+macros defined once get the compiler's value; none of them gets a different
+number (a miss must be a "cannot be evaluated" line); at least 99% of the
+string macros defined once get the compiler's text.
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import fnmatch
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import compiler_oracle  # noqa: E402
+
+_FLAGS = ["-std=gnu17", "-fno-diagnostics-show-caret", "-fdiagnostics-color=never"]
+# A header that does not compile stops at its first errors rather than after thousands.
+_FIRST_ERRORS = 10
+_DEFINE = re.compile(rb"^[ \t\f\v]*#[ \t\f\v]*define[ \t\f\v]+([A-Za-z_$][\w$]*)(\(?)(.*)$")
+_IDENTIFIER = re.compile(rb"[A-Za-z_$][\w$]*")
+_LITERAL = re.compile(rb'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+_CONSTANT = "\u5e38\u91cf".encode("gbk")  # 常量
+_CANNOT = "\u65e0\u6cd5\u8ba1\u7b97".encode("gbk")  # 无法计算
+_OPEN_QUOTE = "\u201c".encode("gbk")
+_CLOSE_QUOTE = "\u201d".encode("gbk")
+_INTEGER_CLASSES = {1, 2, 3, 4}
+
+
+# ---------------------------------------------------------------- the header's own text
+
+def strip_comments(text):
+    """The text with backslash-newlines joined and comments replaced by a space."""
+    text = text.replace(b"\r\n", b"\n").replace(b"\\\n", b"")
+    out = bytearray()
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i:i + 1]
+        if c == b"/" and text[i + 1:i + 2] == b"*":
+            end = text.find(b"*/", i + 2)
+            i = n if end < 0 else end + 2
+            out += b" "
+        elif c == b"/" and text[i + 1:i + 2] == b"/":
+            end = text.find(b"\n", i)
+            i = n if end < 0 else end
+            out += b" "
+        elif c in (b'"', b"'"):
+            j = i + 1
+            while j < n and text[j:j + 1] not in (c, b"\n"):
+                j += 2 if text[j:j + 1] == b"\\" else 1
+            j = min(j + 1, n) if text[j:j + 1] == c else j
+            out += text[i:j]
+            i = j
+        else:
+            out += c
+            i += 1
+    return bytes(out)
+
+
+def read_definitions(text):
+    """Every #define of the text: name -> list of (function_like, body)."""
+    definitions = collections.defaultdict(list)
+    for line in strip_comments(text).split(b"\n"):
+        match = _DEFINE.match(line)
+        if not match:
+            continue
+        function_like = match.group(2) == b"("
+        rest = match.group(3)
+        if function_like:
+            close = rest.find(b")")
+            rest = rest[close + 1:] if close >= 0 else b""
+        body = b" ".join(rest.split())
+        definitions[match.group(1).decode("latin-1")].append((function_like, body))
+    return definitions
+
+
+def referenced_names(body):
+    return {m.decode("latin-1") for m in _IDENTIFIER.findall(_LITERAL.sub(b" ", body))}
+
+
+# ---------------------------------------------------------------- the compiler's side
+
+def prepare_precompiled_windows_h(compiler, work):
+    header = os.path.join(work, "tavrin_windows.h")
+    with open(header, "w") as out:
+        out.write("#include <windows.h>\n")
+    status, _, stderr = compiler_oracle.run([compiler, *_FLAGS, "-x", "c-header", header,
+                                             "-o", header + ".gch"])
+    if status != 0:
+        raise compiler_oracle.CompilerFailure(stderr)
+
+
+def evaluation_entry(name, i):
+    """The lines that ask the compiler about macro `name` (symbols numbered i)."""
+    n = name
+    integer = f"__builtin_choose_expr(__builtin_classify_type({n}) <= 4, ({n}), 0)"
+    narrow = f"__builtin_types_compatible_p(__typeof__({n}), char[sizeof({n})])"
+    wide = f"__builtin_types_compatible_p(__typeof__({n}), __WCHAR_TYPE__[sizeof({n}) / sizeof(__WCHAR_TYPE__)])"
+    return (f"#ifdef {n}\n"
+            f"const long long tavrin_c_{i} = __builtin_classify_type({n}); "
+            f"const long long tavrin_z_{i} = sizeof({n}); "
+            f"const long long tavrin_v_{i} = {integer}; "
+            f"extern const char tavrin_i_{i}[{integer} ? 1 : 1]; "
+            f"const long long tavrin_w_{i} = {narrow} ? 1 : {wide} ? 2 : 0; "
+            f"const void *const tavrin_s_{i} = __builtin_choose_expr({narrow} || {wide}, ({n}), (void *)0);\n"
+            f"#endif")
+
+
+def redefinition_entry(name, body):
+    return f"#ifdef {name}\n#define {name} {body.decode('latin-1')}\n#endif"
+
+
+_VARIABLY_MODIFIED = re.compile(r"variably modified '?tavrin_i_(\d+)'? at file scope")
+_REDEFINED = re.compile(r'warning: "([A-Za-z_$][\w$]*)" redefined')
+_LABEL_REFERENCE = re.compile(r"^\s+\.long\s+([A-Za-z_.$][\w.$]*)\s*$", re.M)
+
+
+def ask_compiler(compiler, work, header, names, own_texts):
+    """What the compiler makes of each name: name -> dict, plus the mode used.
+
+    own_texts maps the names defined with one text to that text, to check
+    whether the compiler's definition is the header's own.
+    """
+    base = os.path.join(work, re.sub(r"\W", "_", header))
+    ordered = sorted(names)
+    entries = {("v", name): evaluation_entry(name, i) for i, name in enumerate(ordered)}
+    entries.update({("d", name): redefinition_entry(name, body) for name, body in own_texts.items()})
+    last_failure = None
+    for mode, prelude in (("after windows.h", '#include "tavrin_windows.h"\n'), ("alone", "")):
+        try:
+            symbols, rejected, stderr = compiler_oracle.evaluate(
+                compiler, [*_FLAGS, "-I", work], prelude + f"#include <{header}>\n", entries, base,
+                first_errors=_FIRST_ERRORS)
+        except compiler_oracle.PreludeFailure as failure:
+            last_failure = failure
+            continue
+        except subprocess.TimeoutExpired as failure:
+            last_failure = failure
+            continue
+        not_ice = {int(m.group(1)) for m in _VARIABLY_MODIFIED.finditer(stderr)}
+        redefined = {m.group(1) for m in _REDEFINED.finditer(stderr)}
+        with open(base + ".s", encoding="latin-1") as text:
+            assembly = text.read()
+        results = {}
+        for i, name in enumerate(ordered):
+            if ("v", name) in rejected:
+                results[name] = {"state": "not an expression"}
+                continue
+            kind = compiler_oracle.as_integer(symbols.get(f"_tavrin_c_{i}"))
+            if kind is None:
+                results[name] = {"state": "undefined"}
+                continue
+            size = compiler_oracle.as_integer(symbols.get(f"_tavrin_z_{i}"))
+            value = compiler_oracle.as_integer(symbols.get(f"_tavrin_v_{i}"))
+            width = compiler_oracle.as_integer(symbols.get(f"_tavrin_w_{i}"))
+            result = {"state": "defined", "class": kind, "size": size, "elsewhere": name in redefined}
+            if kind in _INTEGER_CLASSES and i not in not_ice and value is not None:
+                result["integer"] = normalise(value, size)
+            elif width:
+                target = string_target(assembly, f"_tavrin_s_{i}")
+                data = symbols.get(target) if target else None
+                if data is not None and size is not None and len(data) >= size:
+                    result["string"] = (width, data[:size])
+            results[name] = result
+        return mode, results
+    return None, last_failure
+
+
+def normalise(value, size):
+    """The value as tavrin writes it: signed 32-bit for types up to 4 bytes, else signed 64."""
+    if size is not None and size <= 4:
+        value &= 0xFFFFFFFF
+        return value - (1 << 32) if value >= 1 << 31 else value
+    value &= (1 << 64) - 1
+    return value - (1 << 64) if value >= 1 << 63 else value
+
+
+def string_target(assembly, symbol):
+    """The label that the pointer `symbol` holds, as the assembly writes it."""
+    at = assembly.find(f"\n{symbol}:\n")
+    if at < 0:
+        return None
+    match = _LABEL_REFERENCE.match(assembly, at + len(symbol) + 3)
+    return match.group(1) if match else None
+
+
+def expected_text(width, data):
+    """The bytes (code page 936) that tavrin should write for a literal, or None
+    when the text cannot be a one-line Easy Language text."""
+    if width == 1:
+        raw = data[:-1]
+        try:
+            text = raw.decode("gbk")
+        except UnicodeDecodeError:
+            return None
+    else:
+        text = data[:-2].decode("utf-16-le", errors="replace")
+        if "\ufffd" in text:
+            return None
+    if any(ord(c) < 0x20 or ord(c) == 0x7F for c in text) or "\u201d" in text:
+        return None
+    try:
+        return text.encode("gbk")
+    except UnicodeEncodeError:
+        return None
+
+
+# ---------------------------------------------------------------- tavrin's side
+
+def convert(tavrin, path):
+    """name -> ("number", int) | ("text", bytes) | ("cannot", remark) | ("other", line)."""
+    completed = subprocess.run([tavrin, "--values=c", "--quiet", path], capture_output=True, timeout=120)
+    if completed.returncode != 0:
+        raise RuntimeError(f"tavrin-convert failed on {path}: {completed.stderr.decode('latin-1')[-500:]}")
+    lines = {}
+    prefix = b"." + _CONSTANT + b" "
+    for line in completed.stdout.split(b"\r\n"):
+        if not line.startswith(prefix):
+            continue
+        name, _, rest = line[len(prefix):].partition(b", ")
+        name = name.decode("latin-1")
+        if name in lines:
+            continue
+        if rest.startswith(b", , " + _CANNOT):
+            lines[name] = ("cannot", rest[4:])
+        elif rest.startswith(b'"' + _OPEN_QUOTE):
+            end = rest.rfind(_CLOSE_QUOTE + b'"')
+            lines[name] = ("text", rest[len(_OPEN_QUOTE) + 1:end]) if end > 0 else ("other", rest)
+        elif re.match(rb'^"-?\d+"', rest):
+            lines[name] = ("number", int(rest[1:rest.index(b'"', 1)]))
+        else:
+            lines[name] = ("other", rest)
+    return lines
+
+
+# ---------------------------------------------------------------- comparison
+
+class Figures:
+    def __init__(self):
+        self.counts = collections.Counter()
+        self.wrong = []            # hard-rule violations
+        self.wrong_apart = []      # different numbers of names counted apart
+        self.misses = collections.Counter()   # remark category -> count
+        self.miss_examples = collections.defaultdict(list)
+        self.string_misses = []
+        self.headers = collections.Counter()
+        self.failed_headers = []
+
+    def merge(self, other):
+        self.counts.update(other.counts)
+        self.wrong += other.wrong
+        self.wrong_apart += other.wrong_apart
+        self.misses.update(other.misses)
+        for key, examples in other.miss_examples.items():
+            self.miss_examples[key] += examples
+        self.string_misses += other.string_misses
+        self.headers.update(other.headers)
+        self.failed_headers += other.failed_headers
+
+
+def remark_category(remark):
+    """The reason part of a "cannot be evaluated" remark, for grouping."""
+    text = remark.decode("gbk", errors="replace")
+    text = text.split("\uff1a", 2)
+    return text[1] if len(text) > 1 else text[0]
+
+
+def compare_header(tavrin, compiler, work, path, verbose=False):
+    started = time.monotonic()
+    try:
+        figures = compare_header_or_fail(tavrin, compiler, work, path)
+    except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
+        figures = Figures()
+        figures.headers["failing the test's own compile"] += 1
+        figures.failed_headers.append(f"{os.path.basename(path)} ({str(failure).splitlines()[-1][:200]})")
+    if verbose:
+        print(f"{time.monotonic() - started:6.2f} s  {os.path.basename(path)}  {dict(figures.headers)}",
+              file=sys.stderr, flush=True)
+    return figures
+
+
+def compare_header_or_fail(tavrin, compiler, work, path):
+    figures = Figures()
+    header = os.path.basename(path)
+    with open(path, "rb") as source:
+        definitions = read_definitions(source.read())
+    names = {n for n, defs in definitions.items() if any(not f and body for f, body in defs)}
+    if not names:
+        figures.headers["without object-like macros"] += 1
+        return figures
+    texts = {n: set(definitions[n]) for n in names}
+    apart = {n for n in names if len(texts[n]) > 1}
+    own = {n: definitions[n][0][1] for n in names if n not in apart}
+    mode, results = ask_compiler(compiler, work, header, names, own)
+    if mode is None:
+        figures.headers["not compiling"] += 1
+        figures.failed_headers.append(header)
+        return figures
+    figures.headers[f"compiling {mode}"] += 1
+    converted = convert(tavrin, path)
+
+    # Names whose value in tavrin depends on a name counted apart.
+    def depends_on_apart(name, seen):
+        for f, body in definitions.get(name, ()):
+            for ref in referenced_names(body):
+                if ref in seen:
+                    continue
+                seen.add(ref)
+                if ref in apart or (ref in results and results[ref].get("elsewhere")):
+                    return ref
+                if ref in definitions:
+                    found = depends_on_apart(ref, seen)
+                    if found:
+                        return found
+        return None
+
+    for name in sorted(names):
+        result = results.get(name, {})
+        group = ("apart" if name in apart else "elsewhere" if result.get("elsewhere") else "once")
+        line = converted.get(name)
+        if "integer" in result:
+            expected = result["integer"]
+            figures.counts[f"integer {group}"] += 1
+            if line is None:
+                outcome = "no line"
+            elif line[0] == "number" and line[1] == expected:
+                outcome = "same"
+            elif line[0] == "cannot":
+                outcome = "cannot"
+                if group == "once":
+                    category = remark_category(line[1])
+                    figures.misses[category] += 1
+                    if len(figures.miss_examples[category]) < 3:
+                        body = definitions[name][0][1].decode("latin-1")
+                        figures.miss_examples[category].append(f"{header}: {name} = {body} -> {expected}")
+            else:
+                outcome = "different"
+                shown = line[1] if line[0] == "number" else line[1].decode("gbk", errors="replace")
+                body = definitions[name][0][1].decode("latin-1")
+                entry = f"{header}: {name} = {body}: compiler {expected}, tavrin {shown}"
+                if group == "once":
+                    cause = depends_on_apart(name, {name})
+                    if cause:
+                        figures.counts["different, through a name counted apart"] += 1
+                        figures.wrong_apart.append(entry + f" (through {cause})")
+                    else:
+                        figures.wrong.append(entry)
+                else:
+                    figures.wrong_apart.append(entry + f" ({group})")
+            figures.counts[f"integer {group} {outcome}"] += 1
+        elif "string" in result:
+            if depends_on_position(name, definitions):
+                figures.counts["other: string of the file name, line or time"] += 1
+                continue
+            width, data = result["string"]
+            expected = expected_text(width, data)
+            kind = "string" if expected is not None else "string not one-line"
+            figures.counts[f"{kind} {group}"] += 1
+            if expected is None:
+                outcome = "cannot" if line is not None and line[0] == "cannot" else "written"
+            elif line is not None and line[0] == "text" and line[1] == expected:
+                outcome = "same"
+            else:
+                outcome = "miss"
+                if group == "once" and depends_on_apart(name, {name}):
+                    figures.counts["string once miss, through a name counted apart"] += 1
+                elif group == "once":
+                    shown = line[0] + " " + (line[1].decode("gbk", errors="replace") if isinstance(line[1], bytes)
+                                             else str(line[1])) if line else "no line"
+                    figures.string_misses.append(f"{header}: {name}: compiler {expected!r}, tavrin {shown}")
+            figures.counts[f"{kind} {group} {outcome}"] += 1
+        else:
+            figures.counts[f"other: {result.get('state', 'undefined')}"] += 1
+    return figures
+
+
+_POSITION_MACROS = {"__FILE__", "__LINE__", "__DATE__", "__TIME__", "__TIMESTAMP__", "__COUNTER__",
+                    "__BASE_FILE__", "__FILE_NAME__"}
+
+
+def depends_on_position(name, definitions, seen=None):
+    """Whether the name's value names the file, line or time of its use."""
+    seen = seen if seen is not None else {name}
+    for _, body in definitions.get(name, ()):
+        for ref in referenced_names(body):
+            if ref in _POSITION_MACROS:
+                return True
+            if ref not in seen and ref in definitions:
+                seen.add(ref)
+                if depends_on_position(ref, definitions, seen):
+                    return True
+    return False
+
+
+def percentage(part, whole):
+    return f"{100.0 * part / whole:.2f}%" if whole else "n/a"
+
+
+def report(figures, seconds, cpu_seconds):
+    c = figures.counts
+    out = []
+    out.append("C-semantics differential test: tavrin-convert --values=c against i686-w64-mingw32-gcc")
+    out.append(f"Headers: {sum(figures.headers.values())} ("
+               + ", ".join(f"{v} {k}" for k, v in sorted(figures.headers.items())) + ")")
+    once = c["integer once"]
+    same = c["integer once same"]
+    out.append(f"Integer macros defined once in their header: {once}; the compiler's value: {same} "
+               f"({percentage(same, once)}); cannot be evaluated: {c['integer once cannot']}; "
+               f"different number: {c['integer once different']}; no line: {c['integer once no line']}")
+    for group, label in (("apart", "defined more than once with different texts"),
+                         ("elsewhere", "whose compiler definition comes from another header")):
+        total = c[f"integer {group}"]
+        out.append(f"Integer macros {label} (counted apart): {total}; same: {c[f'integer {group} same']} "
+                   f"({percentage(c[f'integer {group} same'], total)}); cannot: {c[f'integer {group} cannot']}; "
+                   f"different: {c[f'integer {group} different']}; no line: {c[f'integer {group} no line']}")
+    all_integers = once + c["integer apart"] + c["integer elsewhere"]
+    all_same = same + c["integer apart same"] + c["integer elsewhere same"]
+    out.append(f"All integer macros: {all_integers}; the compiler's value: {all_same} ({percentage(all_same, all_integers)})")
+    strings = c["string once"]
+    out.append(f"String macros defined once: {strings}; the compiler's text: {c['string once same']} "
+               f"({percentage(c['string once same'], strings)}); apart: {c['string apart']} "
+               f"(same {c['string apart same']}), elsewhere: {c['string elsewhere']} (same {c['string elsewhere same']})")
+    unwritable = sum(v for k, v in c.items() if k.startswith("string not one-line") and len(k.split()) == 4)
+    out.append(f"Strings that cannot be one-line texts: {unwritable}; tavrin says so for "
+               f"{sum(v for k, v in c.items() if k.startswith('string not one-line') and k.endswith('cannot'))}")
+    out.append("Other macros: " + ", ".join(f"{v} {k[7:]}" for k, v in sorted(c.items()) if k.startswith("other: ")))
+    out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds:.1f} s CPU (compiler and tavrin-convert)")
+    out.append("")
+    out.append(f"Different numbers ({len(figures.wrong)}), every one:")
+    out += ["  " + w for w in figures.wrong]
+    out.append("")
+    out.append("Misses of integer macros defined once, by reason:")
+    kinds = collections.Counter()
+    for category, count in figures.misses.items():
+        kinds[category.split(" ")[0]] += count
+    for kind, count in kinds.most_common():
+        out.append(f"  {count:6d}  {kind}")
+    out.append("The 25 most frequent reasons, with examples:")
+    for category, count in figures.misses.most_common(25):
+        out.append(f"  {count:6d}  {category}")
+        for example in figures.miss_examples[category][:2]:
+            out.append(f"            {example}")
+    out.append("")
+    out.append(f"String misses ({len(figures.string_misses)}), up to 20:")
+    out += ["  " + s for s in figures.string_misses[:20]]
+    out.append("")
+    out.append(f"Different numbers of names counted apart or through them ({len(figures.wrong_apart)}), up to 20:")
+    out += ["  " + w for w in figures.wrong_apart[:20]]
+    out.append("")
+    out.append(f"Headers that do not compile ({len(figures.failed_headers)}): " + " ".join(sorted(figures.failed_headers)))
+    return "\n".join(out) + "\n"
+
+
+def targets_met(figures):
+    c = figures.counts
+    problems = []
+    if c["integer once"] == 0 or c["integer once same"] < 0.99 * c["integer once"]:
+        problems.append("fewer than 99% of the integer macros get the compiler's value")
+    if figures.wrong or c["integer once no line"]:
+        problems.append("an integer macro gets a different number or no line")
+    if any(k.startswith("string not one-line") and k.endswith("written") and v for k, v in c.items()):
+        problems.append("a string that cannot be a one-line text is written as one")
+    if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:
+        problems.append("fewer than 99% of the string macros get the compiler's text")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--convert", required=True, help="the native tavrin-convert")
+    parser.add_argument("--headers", default="/usr/share/mingw-w64/include")
+    parser.add_argument("--compiler", default="i686-w64-mingw32-gcc")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--report", help="also write the figures to this file")
+    parser.add_argument("--only", help="only the headers whose file name matches this pattern")
+    parser.add_argument("--verbose", action="store_true", help="time each header on standard error")
+    args = parser.parse_args()
+
+    started = time.monotonic()
+    cpu_before = os.times()
+    headers = sorted(glob.glob(os.path.join(args.headers, "*.h")))
+    if args.only:
+        headers = [h for h in headers if fnmatch.fnmatch(os.path.basename(h), args.only)]
+    figures = Figures()
+    with tempfile.TemporaryDirectory(prefix="tavrin-differential-") as work:
+        prepare_precompiled_windows_h(args.compiler, work)
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            for result in pool.map(lambda h: compare_header(args.convert, args.compiler, work, h, args.verbose),
+                                   headers):
+                figures.merge(result)
+    cpu_after = os.times()
+    cpu = (cpu_after.children_user + cpu_after.children_system
+           - cpu_before.children_user - cpu_before.children_system)
+    text = report(figures, time.monotonic() - started, cpu)
+    text += f"Compiles: {compiler_oracle.compiles} for {len(headers)} headers\n"
+    problems = targets_met(figures)
+    text += ("\nTargets met.\n" if not problems else "\nTargets MISSED: " + "; ".join(problems) + "\n")
+    sys.stdout.write(text)
+    if args.report:
+        with open(args.report, "w", encoding="utf-8") as out:
+            out.write(text)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
