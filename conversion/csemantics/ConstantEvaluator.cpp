@@ -506,6 +506,12 @@ class Evaluator {
         break;
     }
     if (type.isBool) return CValue::integer(truth(value) ? 1 : 0, type.integer);
+    if (value.kind != CValue::Kind::Floating && value.type.isPointer && type.integer.bits > 32) {
+      // GCC and MSVC sign-extend a 32-bit pointer made wider: (ULONG64)(HANDLE)-1 is all ones.
+      const auto address = static_cast<std::int32_t>(static_cast<std::uint32_t>(value.bits));
+      return CValue::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(address)),
+                             type.integer);
+    }
     if (value.kind != CValue::Kind::Floating) return CValue::integer(value.bits, type.integer);
     const double truncated = std::trunc(value.floating);
     const CType target = type.integer;

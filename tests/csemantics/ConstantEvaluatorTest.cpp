@@ -141,6 +141,12 @@ TEST(ConstantEvaluatorTest, ConversionsBetweenSignedAndUnsigned) {
       {"(HRESULT)0x80004005L", "int -2147467259"},
       {"(HANDLE)(LONG_PTR)-1", "pointer 4294967295"},
       {"(LPSTR)((ULONG_PTR)((WORD)(5)))", "pointer 5"},
+      // A pointer made wider is sign-extended, as GCC and MSVC do; an
+      // unsigned integer of its size is not.
+      {"(ULONGLONG)(HANDLE)(LONG_PTR)-1", "unsigned long long 18446744073709551615"},
+      {"(long long)(HANDLE)(LONG_PTR)-1", "long long -1"},
+      {"(long long)(HANDLE)0x7FFFFFFF", "long long 2147483647"},
+      {"(long long)(ULONG_PTR)-1", "long long 4294967295"},
       {"(const char *)1 == (void*)1", "int 1"},
       {"(ULONGLONG)-1", "unsigned long long 18446744073709551615"},
       {"(unsigned long long)-1 >> 63", "unsigned long long 1"},
