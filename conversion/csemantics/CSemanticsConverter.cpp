@@ -44,7 +44,7 @@ class Converter {
       return out;
     }
     Result<std::vector<PpToken>> expanded =
-        expander_.expand(definition.macro.body, macros_.find(definition.macro.name));
+        expander_.expandDefinition(definition.macro, macros_.find(definition.macro.name));
     if (!expanded) {
       out.remark = expanded.reason();
       return out;

@@ -100,6 +100,18 @@ Result<std::vector<PpToken>> MacroExpander::expand(std::vector<PpToken> tokens,
   return expandList(std::move(tokens), 0);
 }
 
+Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefinition& macro,
+                                                             const MacroDefinition* self) {
+  hideNodes_.assign(1, HideNode{nullptr, 0});
+  spent_ = 0;
+  const std::uint32_t hidden = self != nullptr ? withMacro(0, self) : 0;
+  // The body is the input, as written: only what expanding it makes is
+  // charged to the budget.
+  Result<Tokens> replacement = substitute(macro, {}, hidden, false, 0);
+  if (!replacement) return replacement.failure();
+  return expandList(std::move(replacement.value()), 0);
+}
+
 Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth) {
   if (depth > kMaxArgumentDepth) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
   // The front of the input is the back of `pending`.

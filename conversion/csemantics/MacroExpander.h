@@ -40,6 +40,11 @@ class MacroExpander {
   // C expands a use of that macro. Each call has the whole budget.
   [[nodiscard]] Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens,
                                                     const MacroDefinition* self = nullptr);
+  // What a use of the object-like `macro` expands to: its body with `##`
+  // applied, then rescanned with `self` hidden (the definition the name
+  // stands for, which is `macro` itself unless the name was defined before).
+  [[nodiscard]] Result<std::vector<PpToken>> expandDefinition(const MacroDefinition& macro,
+                                                              const MacroDefinition* self);
 
  private:
   struct HideNode {

@@ -65,6 +65,9 @@ TEST(CSemanticsConverterTest, WritesEachKindOfValue) {
       {"#define F 1e100", ".常量 F, \"1e+100\"\r\n"},
       {"#define F (1.0/3)", ".常量 F, \"0.3333333333333333\"\r\n"},
       {"#define S \"abc\"", ".常量 S, \"“abc”\"\r\n"},
+      // `##` in an object-like definition pastes as it does in a use of it.
+      {"#define S L##\"abc\"", ".常量 S, \"“abc”\"\r\n"},
+      {"#define N 1 ## 2", ".常量 N, \"12\"\r\n"},
       {"#define S TEXT(\"x\") _T(\"y\")", ".常量 S, \"“xy”\"\r\n"},
       {"#define S L\"a\" \"b\"", ".常量 S, \"“ab”\"\r\n"},
       {"#define S \"中文\"", ".常量 S, \"“中文”\"\r\n"},
