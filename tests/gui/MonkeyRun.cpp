@@ -699,8 +699,10 @@ void MonkeyRun::afterEvent(int index) {
   }
 }
 
-// Each box once filled to the bound with header text, converted and emptied:
-// afterwards no box needs a larger buffer than it has.
+// Each box once filled to the bound with header text, converted both ways
+// (the values as written, and with C semantics when the item is there) and
+// emptied: afterwards no box, and no conversion, needs a larger buffer than
+// it has had.
 void MonkeyRun::warmUp() {
   // Whole lines, so that the box holds exactly what was pasted.
   std::wstring full = pool_.substr(0, std::min(kBoxBound, pool_.size()));
@@ -719,6 +721,12 @@ void MonkeyRun::warmUp() {
     if (box == controls_.source) {
       pressButton(controls_.convert);
       answerOrFail("the warm-up's conversion", kWarmUpAnswerTimeout);
+      if (menuItemsPresent_) {
+        toggleCSemantics();
+        pressButton(controls_.convert);
+        answerOrFail("the warm-up's conversion with C semantics", kWarmUpAnswerTimeout);
+        toggleCSemantics();
+      }
     }
   }
   for (HWND box : {controls_.source, controls_.result}) emptyBox(box);
