@@ -16,47 +16,45 @@ namespace {
 // What one object-like definition with a value comes to.
 struct Outcome {
   bool evaluated = false;
-  Text field;   // evaluated: the value field
-  Text remark;  // evaluated: the tool's remark; otherwise the reason
+  Text field;      // evaluated: the value field
+  Text remark;     // evaluated: the tool's remark; otherwise the reason
+  Text valueText;  // not evaluated: the definition's value, spelled
 };
 
-bool givesLine(const Definition& definition) {
-  return !definition.macro.functionLike && !definition.macro.body.empty();
-}
+bool givesLine(const Definition& definition) { return !definition.functionLike && definition.hasValue; }
 
 class Converter {
  public:
-  Converter(const std::vector<Definition>& definitions, const SdkTable& sdk)
-      : definitions_(definitions), sdk_(sdk), macros_(definitions, sdk), expander_(macros_),
-        outcomes_(definitions.size()) {}
+  Converter(const DefinitionList& definitions, const SdkTable& sdk)
+      : sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
 
-  const Outcome& outcome(std::size_t index) {
-    std::optional<Outcome>& cached = outcomes_[index];
-    if (!cached) cached = evaluate(definitions_[index]);
-    return *cached;
-  }
-
- private:
   Outcome evaluate(const Definition& definition) {
+    macros_.forgetSourceMacros();  // what the last definition needed is not kept
+    const MacroDefinition* self = macros_.find(definition.name());
+    // The first definition of a name is the macro that the environment gives.
+    std::vector<PpToken> body = definition.firstDefinition() ? macroOf(definition).body : self->body;
     Outcome out;
     if (definition.problem) {
       out.remark = phrase(*definition.problem);
+      out.valueText = spellTokens(body);
       return out;
     }
-    Result<std::vector<PpToken>> expanded =
-        expander_.expand(definition.macro.body, macros_.find(definition.macro.name));
+    Result<std::vector<PpToken>> expanded = expander_.expand(body, self);
     if (!expanded) {
       out.remark = expanded.reason();
+      out.valueText = spellTokens(body);
       return out;
     }
     Result<Evaluation> evaluation = evaluateConstant(expanded.value(), sdk_);
     if (!evaluation) {
       out.remark = evaluation.reason();
+      out.valueText = spellTokens(body);
       return out;
     }
     Result<ValueField> field = formatValue(evaluation.value().value);
     if (!field) {
       out.remark = field.reason();
+      out.valueText = spellTokens(body);
       return out;
     }
     out.evaluated = true;
@@ -67,67 +65,65 @@ class Converter {
     return out;
   }
 
-  const std::vector<Definition>& definitions_;
+ private:
   const SdkTable& sdk_;
   MacroEnvironment macros_;
   MacroExpander expander_;
-  std::vector<std::optional<Outcome>> outcomes_;
 };
 
 }  // namespace
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
   source = source.substr(0, source.find('\0'));  // a Text ends at its first zero byte
-  const std::vector<Definition> definitions = readDefinitions(source);
+  const DefinitionList definitions = readDefinitions(source);
   Converter converter(definitions, sdk);
   Conversion conversion;
   ConversionSummary& summary = conversion.summary;
 
-  // For each first definition that gives a line: the value text of a later
-  // definition of the name that gives a different value.
-  std::vector<std::optional<Text>> differing(definitions.size());
-  for (std::size_t i = 0; i < definitions.size(); ++i) {
-    const Definition& later = definitions[i];
-    if (!later.firstDefinition) continue;
-    ++summary.redefinitions;
-    const std::size_t first = *later.firstDefinition;
-    if (later.sameAsFirst || differing[first] || !givesLine(definitions[first])) continue;
-    const Text laterText = spellTokens(later.macro.body);
-    bool different = !givesLine(later);
-    if (!different) {
-      const Outcome& a = converter.outcome(first);
-      const Outcome& b = converter.outcome(i);
-      different = a.evaluated != b.evaluated ||
-                  (a.evaluated ? a.field != b.field : spellTokens(definitions[first].macro.body) != laterText);
+  for (const Definition& definition : definitions) {
+    if (definition.firstDefinition()) {
+      ++summary.redefinitions;
+      continue;
     }
-    if (different) differing[first] = laterText;
-  }
-
-  for (std::size_t i = 0; i < definitions.size(); ++i) {
-    const Definition& definition = definitions[i];
-    if (definition.firstDefinition) continue;
-    if (definition.macro.functionLike) {
+    if (definition.functionLike) {
       ++summary.functionLike;
       continue;
     }
-    if (definition.macro.body.empty()) {
+    if (!definition.hasValue) {
       ++summary.empty;
       continue;
     }
-    const Outcome& outcome = converter.outcome(i);
+    const Outcome outcome = converter.evaluate(definition);
+
+    // The value text of the first later definition of the name that gives a
+    // different value.
     Text otherValue;
-    if (differing[i]) {
-      otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + *differing[i];
+    for (std::optional<std::size_t> next = definition.nextDefinition(); next;
+         next = definitions[*next].nextDefinition()) {
+      const Definition& later = definitions[*next];
+      if (later.sameAsFirst) continue;
+      const Text laterText = spellTokens(macroOf(later).body);
+      bool different = !givesLine(later);
+      if (!different) {
+        const Outcome laterOutcome = converter.evaluate(later);
+        different = outcome.evaluated != laterOutcome.evaluated ||
+                    (outcome.evaluated ? outcome.field != laterOutcome.field : outcome.valueText != laterText);
+      }
+      if (different) {
+        otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + laterText;
+        break;
+      }
     }
+
     ++summary.written;
+    const std::string comment = commentOf(definition);
     if (outcome.evaluated) {
-      conversion.declarations += constantLine(
-          definition.macro.name, outcome.field, joinRemarks({outcome.remark, otherValue, definition.comment}));
+      conversion.declarations +=
+          constantLine(definition.name(), outcome.field, joinRemarks({outcome.remark, otherValue, comment}));
     } else {
       ++summary.notEvaluated;
-      conversion.declarations +=
-          notEvaluatedLine(definition.macro.name, outcome.remark, spellTokens(definition.macro.body),
-                           joinRemarks({otherValue, definition.comment}));
+      conversion.declarations += notEvaluatedLine(definition.name(), outcome.remark, outcome.valueText,
+                                                  joinRemarks({otherValue, comment}));
     }
   }
   return conversion;

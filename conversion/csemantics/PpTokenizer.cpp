@@ -32,37 +32,45 @@ constexpr std::array<Punctuator, 54> kPunctuators = {{
 
 }  // namespace
 
-std::size_t SplicedText::lineOf(std::size_t offset) const {
-  const auto before = static_cast<std::size_t>(
-      std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
-  const auto feeds = static_cast<std::size_t>(
-      std::lower_bound(lineFeeds.begin(), lineFeeds.end(), offset) - lineFeeds.begin());
-  return 1 + before + feeds;
-}
-
 SplicedText spliceLines(std::string_view source) {
   SplicedText out;
-  out.text.reserve(source.size());
-  std::size_t i = 0;
-  while (i < source.size()) {
-    if (startsDoubleByte(source, i)) {
-      out.text.append(source.substr(i, 2));
-      i += 2;
+  out.text = source;
+  std::size_t copied = 0;    // source bytes before this are in *out.joined
+  std::size_t boundary = 0;  // a known character boundary, only ever moving forward
+  std::size_t pos = 0;
+  while ((pos = source.find('\\', pos)) != std::string_view::npos) {
+    // A byte below 0x40 is never the second byte of a character, so the byte
+    // after one is a boundary; from the nearest boundary, step to the backslash
+    // by whole characters to learn whether it is one.
+    std::size_t start = pos;
+    while (start > boundary && static_cast<unsigned char>(source[start - 1]) >= 0x40) --start;
+    boundary = std::max(boundary, start);
+    while (boundary < pos) boundary += startsDoubleByte(source, boundary) ? 2 : 1;
+    if (boundary != pos) {  // the second byte of a two-byte character
+      ++pos;
       continue;
     }
-    if (source[i] == '\\') {
-      std::size_t j = i + 1;
-      while (j < source.size() && isBlank(source[j]) && source[j] != '\r') ++j;
-      if (j < source.size() && source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n') ++j;
-      if (j < source.size() && source[j] == '\n') {
-        out.splices.push_back(out.text.size());
-        i = j + 1;
-        continue;
+    std::size_t end = pos + 1;
+    while (end < source.size() && isBlank(source[end]) && source[end] != '\r') ++end;
+    if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
+    if (end < source.size() && source[end] == '\n') {
+      if (!out.joined) {
+        out.joined = std::make_unique<std::string>();
+        out.joined->reserve(source.size());
       }
+      out.joined->append(source.substr(copied, pos - copied));
+      out.splices.push_back(out.joined->size());
+      copied = end + 1;
+      pos = end + 1;
+      boundary = pos;
+    } else {
+      ++pos;
+      boundary = pos;
     }
-    if (source[i] == '\n') out.lineFeeds.push_back(out.text.size());
-    out.text.push_back(source[i]);
-    ++i;
+  }
+  if (out.joined) {
+    out.joined->append(source.substr(copied));
+    out.text = *out.joined;
   }
   return out;
 }
@@ -77,7 +85,7 @@ bool PpLexer::skipSpace() {
       // A comment's delimiters and line ends are bytes below 0x40, which are
       // never the second byte of a two-byte character: plain searches find them.
       const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-      comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+      if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
       pos_ = end;
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
       skipBlockComment();
@@ -93,10 +101,10 @@ void PpLexer::skipBlockComment() {
   const std::size_t end = text_.find("*/", pos_ + 2);
   if (end == std::string_view::npos) {
     unterminatedComment_ = true;
-    comments_.emplace_back(text_.substr(pos_ + 2));
+    if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2));
     pos_ = text_.size();
   } else {
-    comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+    if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
     pos_ = end + 2;
   }
 }

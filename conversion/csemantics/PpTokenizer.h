@@ -4,7 +4,8 @@
 //   PpLexer lexer(text); lexer.next() ...   ->  # define A 1 + 2 <End>
 //
 // `spliceLines` removes every backslash-newline (a backslash followed by
-// optional blanks and a line end, as GCC accepts it). A two-byte character of
+// optional blanks and a line end, as GCC accepts it); a text without one is
+// not copied. A two-byte character of
 // code page 936 is always stepped over whole, so that its second byte, which
 // may be 0x5C, is never taken for a backslash; the same holds in the lexer for
 // quotes and slashes.
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,15 +31,13 @@
 namespace tavrin::csemantics {
 
 struct SplicedText {
-  std::string text;
+  // The spliced text: `source` itself when it has no backslash-newline (no
+  // copy is made), else `*joined`, which moves with the SplicedText and keeps
+  // its bytes where they are.
+  std::string_view text;
+  std::unique_ptr<std::string> joined;
   // Offsets in `text` at which a backslash-newline was removed, ascending.
   std::vector<std::size_t> splices;
-  // Offsets in `text` of its line feeds, ascending: a line is found by a
-  // binary search, so asking for every definition's line costs n log n.
-  std::vector<std::size_t> lineFeeds;
-
-  // The 1-based line of the original text on which `offset` of `text` lies.
-  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
 };
 
 [[nodiscard]] SplicedText spliceLines(std::string_view source);
@@ -56,6 +56,11 @@ class PpLexer {
   // With `newlines`, line ends come out as Newline tokens; without, they are
   // white space like any other.
   explicit PpLexer(std::string_view text, bool newlines = true) : text_(text), newlines_(newlines) {}
+
+  // Starts at `start` of `text`; with `keepComments` false, the comments
+  // skipped are not kept (a reader that does not need them saves the copies).
+  PpLexer(std::string_view text, std::size_t start, bool newlines, bool keepComments)
+      : text_(text), newlines_(newlines), keepComments_(keepComments), pos_(start) {}
 
   // The next token; End at the end, and End again after it.
   PpToken next();
@@ -82,6 +87,7 @@ class PpLexer {
 
   std::string_view text_;
   bool newlines_;
+  bool keepComments_ = true;
   std::size_t pos_ = 0;
   bool unterminatedComment_ = false;
   std::vector<std::string> comments_;
