@@ -71,14 +71,14 @@ class Converter {
   MacroExpander expander_;
 };
 
-}  // namespace
-
-Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
-  source = source.substr(0, source.find('\0'));  // a Text ends at its first zero byte
+// The lines of `source`, in pieces of about kPieceSize bytes: the text never
+// grows by copying itself while the definitions are in memory.
+std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, ConversionSummary& summary) {
+  constexpr std::size_t kPieceSize = 1 << 16;
   const DefinitionList definitions = readDefinitions(source);
   Converter converter(definitions, sdk);
-  Conversion conversion;
-  ConversionSummary& summary = conversion.summary;
+  std::vector<Text> pieces(1);
+  pieces.back().reserve(kPieceSize);
 
   for (const Definition& definition : definitions) {
     if (definition.firstDefinition()) {
@@ -117,15 +117,32 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
 
     ++summary.written;
     const std::string comment = commentOf(definition);
+    if (pieces.back().size() >= kPieceSize) {
+      pieces.emplace_back();
+      pieces.back().reserve(kPieceSize + kPieceSize / 4);
+    }
     if (outcome.evaluated) {
-      conversion.declarations +=
+      pieces.back() +=
           constantLine(definition.name(), outcome.field, joinRemarks({outcome.remark, otherValue, comment}));
     } else {
       ++summary.notEvaluated;
-      conversion.declarations += notEvaluatedLine(definition.name(), outcome.remark, outcome.valueText,
-                                                  joinRemarks({otherValue, comment}));
+      pieces.back() += notEvaluatedLine(definition.name(), outcome.remark, outcome.valueText,
+                                        joinRemarks({otherValue, comment}));
     }
   }
+  return pieces;
+}
+
+}  // namespace
+
+Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
+  source = source.substr(0, source.find('\0'));  // a Text ends at its first zero byte
+  Conversion conversion;
+  const std::vector<Text> pieces = writeLines(source, sdk, conversion.summary);
+  std::size_t size = 0;
+  for (const Text& piece : pieces) size += piece.size();
+  conversion.declarations.reserve(size);
+  for (const Text& piece : pieces) conversion.declarations += piece;
   return conversion;
 }
 
