@@ -39,25 +39,24 @@ class Converter {
       out.valueText = spellTokens(body);
       return out;
     }
-    Result<std::vector<PpToken>> expanded = expander_.expand(body, self);
+    out.valueText = spellTokens(body);  // kept only when there is no value
+    Result<std::vector<PpToken>> expanded = expander_.expand(std::move(body), self);
     if (!expanded) {
       out.remark = expanded.reason();
-      out.valueText = spellTokens(body);
       return out;
     }
     Result<Evaluation> evaluation = evaluateConstant(expanded.value(), sdk_);
     if (!evaluation) {
       out.remark = evaluation.reason();
-      out.valueText = spellTokens(body);
       return out;
     }
     Result<ValueField> field = formatValue(evaluation.value().value);
     if (!field) {
       out.remark = field.reason();
-      out.valueText = spellTokens(body);
       return out;
     }
     out.evaluated = true;
+    out.valueText.clear();
     out.field = std::move(field.value().field);
     out.remark = joinRemarks({field.value().remark, evaluation.value().signedOverflow
                                                         ? std::string_view(phrase(Phrase::SignedOverflow))

@@ -249,7 +249,10 @@ DefinitionList readDefinitions(std::string_view source) {
       }
     }
     const bool hasValue = next.kind != PpKind::Newline && next.kind != PpKind::End;
-    while (next.kind != PpKind::Newline && next.kind != PpKind::End) next = lexer.next();
+    if (hasValue) {  // the rest is read again when it is wanted
+      lexer.skipToLineEnd();
+      next = lexer.next();
+    }
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
     Definition definition(text.substr(directiveStart, next.offset - directiveStart),

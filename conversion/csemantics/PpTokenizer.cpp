@@ -129,12 +129,14 @@ void PpLexer::skipLiteral(char quote) {
 }
 
 void PpLexer::skipLine() {
+  skipToLineEnd();
+  if (pos_ < text_.size()) ++pos_;
+}
+
+void PpLexer::skipToLineEnd() {
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
-    if (c == '\n') {
-      ++pos_;
-      return;
-    }
+    if (c == '\n') return;
     if (c == '"' || c == '\'') {
       skipLiteral(c);
     } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
@@ -178,6 +180,7 @@ PpToken PpLexer::next() {
   // An encoding prefix directly before a quote makes one literal token.
   const std::string_view rest = text_.substr(pos_);
   for (const std::string_view prefix : {"u8", "L", "u", "U"}) {
+    if (c != 'u' && c != 'L' && c != 'U') break;
     if (rest.size() > prefix.size() && rest.substr(0, prefix.size()) == prefix &&
         (rest[prefix.size()] == '"' || rest[prefix.size()] == '\'')) {
       const PpKind kind = rest[prefix.size()] == '"' ? PpKind::StringLiteral : PpKind::CharConstant;
@@ -220,7 +223,7 @@ PpToken PpLexer::next() {
     token.kind = PpKind::Number;
   } else {
     for (const Punctuator& punctuator : kPunctuators) {
-      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
+      if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
         token.text.assign(punctuator.spelling);

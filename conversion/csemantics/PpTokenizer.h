@@ -69,6 +69,9 @@ class PpLexer {
   // end; literals and comments are still honoured.
   void skipLine();
 
+  // The same, but stops before the line end, so that Newline comes next.
+  void skipToLineEnd();
+
   // Whether an unterminated `/*` was met.
   [[nodiscard]] bool metUnterminatedComment() const { return unterminatedComment_; }
 
