@@ -18,7 +18,7 @@ struct Outcome {
   bool evaluated = false;
   Text field;      // evaluated: the value field
   Text remark;     // evaluated: the tool's remark; otherwise the reason
-  Text valueText;  // not evaluated: the definition's value, spelled
+  Text valueText;  // the definition's value, spelled
 };
 
 bool givesLine(const Definition& definition) { return !definition.functionLike && definition.hasValue; }
@@ -39,7 +39,7 @@ class Converter {
       out.valueText = spellTokens(body);
       return out;
     }
-    out.valueText = spellTokens(body);  // kept only when there is no value
+    out.valueText = spellTokens(body);
     Result<std::vector<PpToken>> expanded = expander_.expand(std::move(body), self);
     if (!expanded) {
       out.remark = expanded.reason();
@@ -56,7 +56,6 @@ class Converter {
       return out;
     }
     out.evaluated = true;
-    out.valueText.clear();
     out.field = std::move(field.value().field);
     out.remark = joinRemarks({field.value().remark, evaluation.value().signedOverflow
                                                         ? std::string_view(phrase(Phrase::SignedOverflow))
@@ -101,12 +100,15 @@ std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, Conve
          next = definitions[*next].nextDefinition()) {
       const Definition& later = definitions[*next];
       if (later.sameAsFirst) continue;
-      const Text laterText = spellTokens(macroOf(later).body);
-      bool different = !givesLine(later);
-      if (!different) {
-        const Outcome laterOutcome = converter.evaluate(later);
+      Text laterText;
+      bool different = true;
+      if (givesLine(later)) {
+        Outcome laterOutcome = converter.evaluate(later);
+        laterText = std::move(laterOutcome.valueText);
         different = outcome.evaluated != laterOutcome.evaluated ||
                     (outcome.evaluated ? outcome.field != laterOutcome.field : outcome.valueText != laterText);
+      } else {
+        laterText = spellTokens(macroOf(later).body);
       }
       if (different) {
         otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + laterText;

@@ -178,9 +178,9 @@ MacroDefinition macroOf(const Definition& definition) {
 }
 
 std::string commentOf(const Definition& definition) {
-  PpLexer lexer(definition.directive(), 0, false, true);
-  while (lexer.next().kind != PpKind::End) {
-  }
+  if (definition.directive().find('/') == std::string_view::npos) return {};
+  PpLexer lexer(definition.directive(), 0, true, true);
+  lexer.skipToLineEnd();
   return joinComments(lexer.takeComments());
 }
 

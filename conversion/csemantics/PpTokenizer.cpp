@@ -81,20 +81,26 @@ bool PpLexer::skipSpace() {
     const char c = text_[pos_];
     if (isBlank(c) || (c == '\n' && !newlines_)) {
       ++pos_;
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-      // A comment's delimiters and line ends are bytes below 0x40, which are
-      // never the second byte of a two-byte character: plain searches find them.
-      const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-      if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
-      pos_ = end;
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-      skipBlockComment();
+    } else if (startsComment()) {
+      skipComment();
     } else {
       break;
     }
     skipped = true;
   }
   return skipped;
+}
+
+void PpLexer::skipComment() {
+  if (text_[pos_ + 1] == '*') {
+    skipBlockComment();
+    return;
+  }
+  // A comment's delimiters and line ends are bytes below 0x40, which are
+  // never the second byte of a two-byte character: plain searches find them.
+  const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+  if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+  pos_ = end;
 }
 
 void PpLexer::skipBlockComment() {
@@ -139,12 +145,8 @@ void PpLexer::skipToLineEnd() {
     if (c == '\n') return;
     if (c == '"' || c == '\'') {
       skipLiteral(c);
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-      pos_ = std::min(text_.find('\n', pos_), text_.size());
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-      const std::size_t end = text_.find("*/", pos_ + 2);
-      if (end == std::string_view::npos) unterminatedComment_ = true;
-      pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+    } else if (startsComment()) {
+      skipComment();  // kept as the lexer keeps comments
     } else {
       ++pos_;
     }

@@ -70,6 +70,7 @@ class PpLexer {
   void skipLine();
 
   // The same, but stops before the line end, so that Newline comes next.
+  // The comments met are kept as `next` keeps them.
   void skipToLineEnd();
 
   // Whether an unterminated `/*` was met.
@@ -84,6 +85,10 @@ class PpLexer {
   // Skips blanks and comments (and line ends unless they are tokens); true if
   // anything was skipped.
   bool skipSpace();
+  [[nodiscard]] bool startsComment() const {
+    return text_[pos_] == '/' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == '/' || text_[pos_ + 1] == '*');
+  }
+  void skipComment();  // the `//` or `/*` comment at the position
   void skipBlockComment();
   void skipLiteral(char quote);  // from the opening quote to after the closing one
   PpToken lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind);
