@@ -48,7 +48,7 @@ bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
       return last.is(")");
     }
     if (last.kind != PpKind::Identifier) return false;
-    macro.parameters.push_back(last.text);
+    macro.parameters.emplace_back(last.text);
     last = lexer.next();
     if (last.is("...")) {  // GNU: a named variadic parameter
       macro.variadic = true;

@@ -160,7 +160,7 @@ PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind 
   PpToken token;
   token.kind = kind;
   token.offset = start;
-  token.text.assign(text_.substr(start, pos_ - start));
+  token.text = text_.substr(start, pos_ - start);
   token.unterminated = token.text.size() < prefixLength + 2 || token.text.back() != quote;
   return token;
 }
@@ -228,14 +228,14 @@ PpToken PpLexer::next() {
       if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
-        token.text.assign(punctuator.spelling);
+        token.text = punctuator.spelling;
         return token;
       }
     }
     pos_ += startsDoubleByte(text_, pos_) ? 2 : 1;
     token.kind = PpKind::Other;
   }
-  token.text.assign(text_.substr(start, pos_ - start));
+  token.text = text_.substr(start, pos_ - start);
   return token;
 }
 
