@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace tavrin::csemantics {
@@ -10,25 +11,43 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// C's punctuators, longest first so that the first match is the longest.
-// Digraphs are listed with the spelling they stand for.
+// C's punctuators, grouped by their first byte and longest first in each
+// group, so that the first match in a group is the longest. Digraphs are
+// listed with the spelling they stand for.
 struct Punctuator {
   std::string_view written;
   std::string_view spelling;
 };
 constexpr std::array<Punctuator, 54> kPunctuators = {{
-    {"%:%:", "##"}, {"...", "..."}, {"<<=", "<<="}, {">>=", ">>="}, {"->", "->"},
-    {"++", "++"},   {"--", "--"},   {"<<", "<<"},   {">>", ">>"},   {"<=", "<="},
-    {">=", ">="},   {"==", "=="},   {"!=", "!="},   {"&&", "&&"},   {"||", "||"},
-    {"*=", "*="},   {"/=", "/="},   {"%=", "%="},   {"+=", "+="},   {"-=", "-="},
-    {"&=", "&="},   {"^=", "^="},   {"|=", "|="},   {"##", "##"},   {"<:", "["},
-    {":>", "]"},    {"<%", "{"},    {"%>", "}"},    {"%:", "#"},    {"[", "["},
-    {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},     {"}", "}"},
-    {".", "."},     {"&", "&"},     {"*", "*"},     {"+", "+"},     {"-", "-"},
-    {"~", "~"},     {"!", "!"},     {"/", "/"},     {"%", "%"},     {"<", "<"},
-    {">", ">"},     {"^", "^"},     {"|", "|"},     {"?", "?"},     {":", ":"},
-    {";", ";"},     {"=", "="},     {",", ","},     {"#", "#"},
+    {"%:%:", "##"}, {"%=", "%="},   {"%>", "}"},    {"%:", "#"},    {"%", "%"},
+    {"...", "..."}, {".", "."},
+    {"<<=", "<<="}, {"<<", "<<"},   {"<=", "<="},   {"<:", "["},    {"<%", "{"},    {"<", "<"},
+    {">>=", ">>="}, {">>", ">>"},   {">=", ">="},   {">", ">"},
+    {"->", "->"},   {"--", "--"},   {"-=", "-="},   {"-", "-"},
+    {"++", "++"},   {"+=", "+="},   {"+", "+"},
+    {"==", "=="},   {"=", "="},
+    {"!=", "!="},   {"!", "!"},
+    {"&&", "&&"},   {"&=", "&="},   {"&", "&"},
+    {"||", "||"},   {"|=", "|="},   {"|", "|"},
+    {"*=", "*="},   {"*", "*"},
+    {"/=", "/="},   {"/", "/"},
+    {"^=", "^="},   {"^", "^"},
+    {"##", "##"},   {"#", "#"},
+    {":>", "]"},    {":", ":"},
+    {"[", "["},     {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},
+    {"}", "}"},     {"~", "~"},     {"?", "?"},     {";", ";"},     {",", ","},
 }};
+
+// For each byte, where its group begins in kPunctuators, or kNoGroup.
+constexpr std::uint8_t kNoGroup = 0xFF;
+constexpr std::array<std::uint8_t, 256> kGroupStart = [] {
+  std::array<std::uint8_t, 256> start{};
+  start.fill(kNoGroup);
+  for (std::size_t i = kPunctuators.size(); i-- > 0;) {
+    start[static_cast<unsigned char>(kPunctuators[i].written[0])] = static_cast<std::uint8_t>(i);
+  }
+  return start;
+}();
 
 }  // namespace
 
@@ -224,8 +243,11 @@ PpToken PpLexer::next() {
     }
     token.kind = PpKind::Number;
   } else {
-    for (const Punctuator& punctuator : kPunctuators) {
-      if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
+    const std::uint8_t group = kGroupStart[static_cast<unsigned char>(c)];
+    for (std::size_t i = group; group != kNoGroup && i < kPunctuators.size() && kPunctuators[i].written[0] == c;
+         ++i) {
+      const Punctuator& punctuator = kPunctuators[i];
+      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
         token.text = punctuator.spelling;
