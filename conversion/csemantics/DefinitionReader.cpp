@@ -103,6 +103,31 @@ std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) cons
   return std::nullopt;
 }
 
+namespace {
+
+// C's rule for a harmless redefinition, for two definitions of one name.
+// Object-like ones, the most common, are compared token by token as they
+// are lexed, without building their macros.
+bool sameDefinition(const Definition& a, const Definition& b) {
+  if (a.functionLike != b.functionLike) return false;
+  if (a.functionLike) return sameDefinition(macroOf(a), macroOf(b));
+  const auto afterName = [](const Definition& definition) {
+    return static_cast<std::size_t>(definition.name().data() - definition.directive().data()) +
+           definition.name().size();
+  };
+  PpLexer left(a.directive(), afterName(a), false, false);
+  PpLexer right(b.directive(), afterName(b), false, false);
+  for (bool first = true;; first = false) {
+    const PpToken x = left.next();
+    const PpToken y = right.next();
+    if (x.kind != y.kind || x.text != y.text) return false;
+    if (x.kind == PpKind::End) return true;
+    if (!first && x.spaceBefore != y.spaceBefore) return false;
+  }
+}
+
+}  // namespace
+
 // Builds a DefinitionList: the definitions in order, the lookup of first
 // definitions, and the chains of later definitions of a name.
 class DefinitionCollector {
@@ -122,7 +147,7 @@ class DefinitionCollector {
       const std::uint32_t first = list_.slots_[slot] - 1;
       if (list_.definitions_[first].name() != definition.name()) continue;
       definition.first_ = first;
-      definition.sameAsFirst = sameDefinition(macroOf(list_.definitions_[first]), macroOf(definition));
+      definition.sameAsFirst = sameDefinition(list_.definitions_[first], definition);
       list_.definitions_[last_[first]].next_ = index;
       last_[first] = index;
       break;
