@@ -1,5 +1,6 @@
 #include "csemantics/CSemanticsConverter.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -29,23 +30,26 @@ class Converter {
       : sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
 
   Outcome evaluate(const Definition& definition) {
-    macros_.forgetSourceMacros();  // what the last definition needed is not kept
-    const MacroDefinition* self = macros_.find(definition.name());
-    // The first definition of a name is the macro that the environment gives.
-    std::vector<PpToken> body = definition.firstDefinition() ? macroOf(definition).body : self->body;
+    std::vector<PpToken> body = macroOf(definition).body;
     Outcome out;
+    out.valueText = spellTokens(body);
     if (definition.problem) {
       out.remark = phrase(*definition.problem);
-      out.valueText = spellTokens(body);
       return out;
     }
-    out.valueText = spellTokens(body);
-    Result<std::vector<PpToken>> expanded = expander_.expand(std::move(body), self);
-    if (!expanded) {
-      out.remark = expanded.reason();
-      return out;
+    // Without a name in it, a value expands to itself: the expander is spared.
+    const bool names = std::any_of(body.begin(), body.end(),
+                                   [](const PpToken& token) { return token.kind == PpKind::Identifier; });
+    if (names) {
+      macros_.forgetSourceMacros();  // what the last definition needed is not kept
+      Result<std::vector<PpToken>> expanded = expander_.expand(std::move(body), macros_.find(definition.name()));
+      if (!expanded) {
+        out.remark = expanded.reason();
+        return out;
+      }
+      body = std::move(expanded.value());
     }
-    Result<Evaluation> evaluation = evaluateConstant(expanded.value(), sdk_);
+    Result<Evaluation> evaluation = evaluateConstant(body, sdk_);
     if (!evaluation) {
       out.remark = evaluation.reason();
       return out;
