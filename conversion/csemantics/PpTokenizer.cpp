@@ -49,6 +49,14 @@ constexpr std::array<std::uint8_t, 256> kGroupStart = [] {
   return start;
 }();
 
+// The bytes at which skipping the rest of a line must look closer: its end,
+// and the starts of literals and comments.
+constexpr std::array<bool, 256> kLineStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'\n', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
 }  // namespace
 
 SplicedText spliceLines(std::string_view source) {
@@ -160,6 +168,8 @@ void PpLexer::skipLine() {
 
 void PpLexer::skipToLineEnd() {
   while (pos_ < text_.size()) {
+    while (pos_ < text_.size() && !kLineStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+    if (pos_ == text_.size()) return;
     const char c = text_[pos_];
     if (c == '\n') return;
     if (c == '"' || c == '\'') {
@@ -218,10 +228,10 @@ PpToken PpLexer::next() {
 
   if ((isIdentifierByte(c) && !isDigit(c)) || startsDoubleByte(text_, pos_)) {
     while (pos_ < text_.size()) {
-      if (startsDoubleByte(text_, pos_)) {
-        pos_ += 2;
-      } else if (isIdentifierByte(text_[pos_])) {
+      if (isIdentifierByte(text_[pos_])) {  // never a lead byte: the order does not matter
         ++pos_;
+      } else if (startsDoubleByte(text_, pos_)) {
+        pos_ += 2;
       } else {
         break;
       }
