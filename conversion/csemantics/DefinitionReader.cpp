@@ -92,12 +92,21 @@ Definition::Definition(std::string_view directive, std::size_t nameOffset, std::
       nameLength_(static_cast<std::uint32_t>(nameLength)),
       line_(static_cast<std::uint32_t>(line)) {}
 
+namespace {
+
+std::uint32_t hashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+}  // namespace
+
 std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) const {
   if (slots_.empty()) return std::nullopt;
+  const std::uint32_t hash = hashOf(name);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = std::hash<std::string_view>{}(name) & mask; slots_[slot] != 0;
-       slot = (slot + 1) & mask) {
-    const std::size_t index = slots_[slot] - 1;
+  for (std::size_t slot = hash & mask; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash != hash) continue;
+    const std::size_t index = slots_[slot].entry - 1;
     if (definitions_[index].name() == name) return index;
   }
   return std::nullopt;
@@ -136,15 +145,17 @@ class DefinitionCollector {
     list_.splicedText_ = std::move(spliced.joined);
     list_.definitions_.reserve(expected);
     last_.reserve(expected);
-    list_.slots_.assign(1024, 0);
+    list_.slots_.resize(1024);
   }
 
   void add(Definition definition) {
     const auto index = static_cast<std::uint32_t>(list_.definitions_.size());
+    const std::uint32_t hash = hashOf(definition.name());
     const std::size_t mask = list_.slots_.size() - 1;
-    std::size_t slot = std::hash<std::string_view>{}(definition.name()) & mask;
-    for (; list_.slots_[slot] != 0; slot = (slot + 1) & mask) {
-      const std::uint32_t first = list_.slots_[slot] - 1;
+    std::size_t slot = hash & mask;
+    for (; list_.slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+      if (list_.slots_[slot].hash != hash) continue;
+      const std::uint32_t first = list_.slots_[slot].entry - 1;
       if (list_.definitions_[first].name() != definition.name()) continue;
       definition.first_ = first;
       definition.sameAsFirst = sameDefinition(list_.definitions_[first], definition);
@@ -154,8 +165,8 @@ class DefinitionCollector {
     }
     list_.definitions_.push_back(definition);
     last_.push_back(index);
-    if (list_.slots_[slot] == 0) {
-      list_.slots_[slot] = index + 1;
+    if (list_.slots_[slot].entry == 0) {
+      list_.slots_[slot] = {index + 1, hash};
       grow();
     }
   }
@@ -166,12 +177,12 @@ class DefinitionCollector {
   // Keeps the table at most half full.
   void grow() {
     if (2 * ++firsts_ <= list_.slots_.size()) return;
-    std::vector<std::uint32_t> slots(2 * list_.slots_.size(), 0);
+    std::vector<DefinitionList::Slot> slots(2 * list_.slots_.size());
     const std::size_t mask = slots.size() - 1;
-    for (const std::uint32_t entry : list_.slots_) {
-      if (entry == 0) continue;
-      std::size_t slot = std::hash<std::string_view>{}(list_.definitions_[entry - 1].name()) & mask;
-      while (slots[slot] != 0) slot = (slot + 1) & mask;
+    for (const DefinitionList::Slot& entry : list_.slots_) {
+      if (entry.entry == 0) continue;
+      std::size_t slot = entry.hash & mask;
+      while (slots[slot].entry != 0) slot = (slot + 1) & mask;
       slots[slot] = entry;
     }
     list_.slots_ = std::move(slots);

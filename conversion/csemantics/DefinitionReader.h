@@ -92,8 +92,13 @@ class DefinitionList {
 
   std::unique_ptr<std::string> splicedText_;
   std::vector<Definition> definitions_;
-  // Open addressing over the first definitions: index + 1, 0 for a free slot.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing over the first definitions. A slot keeps the name's hash
+  // beside the index, so that a probe reads the name only when they agree.
+  struct Slot {
+    std::uint32_t entry = 0;  // index + 1, 0 for a free slot
+    std::uint32_t hash = 0;
+  };
+  std::vector<Slot> slots_;
 };
 
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
