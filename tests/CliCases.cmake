@@ -27,3 +27,10 @@ if(WIN32)
   tavrin_cli_case(vbscript_engine 0 ARGS --engine=vbscript ${_data}/sample.h
     EXPECTED ${_data}/sample.expected)
 endif()
+# C semantics: decimal values, references, casts, texts, floating and 64-bit
+# values, one that cannot be evaluated, and a redefinition.
+tavrin_cli_case(c_values 0 ARGS --values=c --quiet ${_data}/csemantics.h
+  EXPECTED ${_data}/csemantics.expected)
+tavrin_cli_case(c_values_from_stdin 0 ARGS --values=c INPUT ${_data}/csemantics.h
+  EXPECTED ${_data}/csemantics.expected)
+tavrin_cli_case(unknown_values 2 ARGS --values=decimal)

@@ -8,7 +8,7 @@
 // and output read them directly. A pointer is a 32-bit unsigned integer
 // marked as a pointer. A floating value is a double (with the width of its C
 // type, 32 or 64, for sizeof). A text is the decoded string literal in code
-// page 936.
+// page 936, with the width of its C array's elements (8, 16 or 32) in `type`.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,7 @@ struct CValue {
   enum class Kind : std::uint8_t { Integer, Floating, Text };
 
   Kind kind = Kind::Integer;
-  CType type = kInt;  // Floating: bits 32 (float) or 64 (double)
+  CType type = kInt;  // Floating: bits 32 (float) or 64 (double); Text: bits of a code unit
   std::uint64_t bits = 0;
   double floating = 0;
   Text text;

@@ -1,5 +1,6 @@
 #include "csemantics/ConstantEvaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -236,34 +237,17 @@ class Evaluator {
       }
       return CValue::integer(static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy), type);
     }
-    std::uint64_t result = 0;
-    bool overflow = false;
-    if (op == "+") {
-      result = x + y;
-      if (type.isSigned) {
-        std::int64_t sum = 0;
-        overflow = __builtin_add_overflow(sx, sy, &sum);
-      }
-    } else if (op == "-") {
-      result = x - y;
-      if (type.isSigned) {
-        std::int64_t difference = 0;
-        overflow = __builtin_sub_overflow(sx, sy, &difference);
-      }
-    } else {  // "*"
-      result = x * y;
-      if (type.isSigned) {
-        std::int64_t product = 0;
-        overflow = __builtin_mul_overflow(sx, sy, &product);
-      }
-    }
+    const std::uint64_t result = op == "+" ? x + y : op == "-" ? x - y : x * y;  // "*" last
     const CValue value = CValue::integer(result, type);
-    if (type.isSigned && type.bits < 64) {
-      // Computed in 64 bits, a 32-bit result overflowed if it does not read back.
-      const std::int64_t wide = op == "+" ? sx + sy : op == "-" ? sx - sy : sx * sy;
-      overflow = wide != value.signedValue();
+    if (type.isSigned) {
+      // The exact result in 64 bits, or overflow there; a 32-bit result must
+      // also read back from its 32 bits.
+      std::int64_t exact = 0;
+      const bool overflow = op == "+"   ? __builtin_add_overflow(sx, sy, &exact)
+                            : op == "-" ? __builtin_sub_overflow(sx, sy, &exact)
+                                        : __builtin_mul_overflow(sx, sy, &exact);
+      if (overflow || exact != value.signedValue()) noteOverflow();
     }
-    if (overflow) noteOverflow();
     return value;
   }
 
@@ -289,11 +273,10 @@ class Evaluator {
     if (op == ">") return boolean(x > y);
     if (op == "<=") return boolean(x <= y);
     if (op == ">=") return boolean(x >= y);
-    const std::uint8_t bits =
-        (a.kind == CValue::Kind::Floating && a.type.bits == 32 &&
-         (b.kind != CValue::Kind::Floating || b.type.bits == 32))
-            ? 32
-            : (b.kind == CValue::Kind::Floating && b.type.bits == 32 && a.kind != CValue::Kind::Floating ? 32 : 64);
+    // float with float, or float with an integer, stays float; a double makes double.
+    const bool aSingle = a.kind != CValue::Kind::Floating || a.type.bits == 32;
+    const bool bSingle = b.kind != CValue::Kind::Floating || b.type.bits == 32;
+    const std::uint8_t bits = aSingle && bSingle ? 32 : 64;
     double result = 0;
     if (op == "+") {
       result = x + y;
@@ -549,8 +532,16 @@ class Evaluator {
     Result<CValue> operand = unary();
     --skip_;
     if (!operand) return operand;
-    if (operand.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
-    return CValue::integer(operand.value().type.bits / 8u, kUnsignedInt);
+    const CValue& value = operand.value();
+    if (value.kind == CValue::Kind::Text) {
+      // An array of code units and the terminating zero. Beyond ASCII the
+      // count of units depends on the compiler's character sets.
+      for (const char c : value.text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return NotEvaluated{phrase(Phrase::TextOperand)};
+      }
+      return CValue::integer((value.text.size() + 1) * (value.type.bits / 8u), kUnsignedInt);
+    }
+    return CValue::integer(value.type.bits / 8u, kUnsignedInt);
   }
 
   // ---- primary expressions ----
@@ -569,14 +560,20 @@ class Evaluator {
       }
       case PpKind::StringLiteral: {
         Text text;
+        std::uint8_t unitBits = 8;  // the widest prefix of the pieces gives the array's elements
         while (peek().kind == PpKind::StringLiteral) {
           if (peek().unterminated) return NotEvaluated{phrase(Phrase::UnterminatedString)};
+          const char prefix = peek().text[0];
+          if (prefix == 'L' || (prefix == 'u' && peek().text[1] != '8')) unitBits = std::max<std::uint8_t>(unitBits, 16);
+          if (prefix == 'U') unitBits = 32;
           Result<Text> piece = decodeString(peek().text);
           if (!piece) return piece.failure();
           text += piece.value();
           ++pos_;
         }
-        return CValue::textValue(std::move(text));
+        CValue value = CValue::textValue(std::move(text));
+        value.type.bits = unitBits;
+        return value;
       }
       case PpKind::Identifier: {
         if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {

@@ -40,7 +40,7 @@ using TokenTexts = std::deque<std::string>;
 
 class MacroExpander {
  public:
-  static constexpr std::size_t kDefaultBudget = 1u << 18;
+  static constexpr std::size_t kDefaultBudget = 1u << 16;
   static constexpr int kMaxArgumentDepth = 200;
 
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)

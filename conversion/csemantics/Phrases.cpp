@@ -40,6 +40,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Phrase::kCount)>
     "文本含有控制字符",
     "文本含有代码页 936 没有的字符",
     "文本含有”",
+    "文本含有双引号 \"",
     "文本不能参与运算",
     "指针不能参与这种运算",
     "浮点数不能参与这种运算",

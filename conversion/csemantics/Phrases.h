@@ -47,6 +47,7 @@ enum class Phrase : std::uint8_t {
   TextControlCharacter,   // 文本含有控制字符
   TextNotInCodePage,      // 文本含有代码页 936 没有的字符
   TextRightQuote,         // 文本含有”
+  TextDoubleQuote,        // 文本含有双引号 "
   TextOperand,            // 文本不能参与运算
   PointerOperand,         // 指针不能参与这种运算
   FloatingOperand,        // 浮点数不能参与这种运算

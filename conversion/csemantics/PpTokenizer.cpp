@@ -142,15 +142,15 @@ void PpLexer::skipBlockComment() {
   }
 }
 
-void PpLexer::skipLiteral(char quote) {
+bool PpLexer::skipLiteral(char quote) {
   ++pos_;
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
     if (c == quote) {
       ++pos_;
-      return;
+      return true;
     }
-    if (c == '\n') return;
+    if (c == '\n') return false;
     if (startsDoubleByte(text_, pos_)) {
       pos_ += 2;
     } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
@@ -159,6 +159,7 @@ void PpLexer::skipLiteral(char quote) {
       ++pos_;
     }
   }
+  return false;
 }
 
 void PpLexer::skipLine() {
@@ -173,7 +174,7 @@ void PpLexer::skipToLineEnd() {
     const char c = text_[pos_];
     if (c == '\n') return;
     if (c == '"' || c == '\'') {
-      skipLiteral(c);
+      (void)skipLiteral(c);
     } else if (startsComment()) {
       skipComment();  // kept as the lexer keeps comments
     } else {
@@ -185,12 +186,12 @@ void PpLexer::skipToLineEnd() {
 PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind) {
   pos_ = start + prefixLength;
   const char quote = text_[pos_];
-  skipLiteral(quote);
+  const bool terminated = skipLiteral(quote);
   PpToken token;
   token.kind = kind;
   token.offset = start;
   token.text = text_.substr(start, pos_ - start);
-  token.unterminated = token.text.size() < prefixLength + 2 || token.text.back() != quote;
+  token.unterminated = !terminated;
   return token;
 }
 

@@ -90,7 +90,9 @@ class PpLexer {
   }
   void skipComment();  // the `//` or `/*` comment at the position
   void skipBlockComment();
-  void skipLiteral(char quote);  // from the opening quote to after the closing one
+  // From the opening quote to after the closing one; false if the line or
+  // the text ends first.
+  bool skipLiteral(char quote);
   PpToken lexLiteral(std::size_t start, std::size_t prefixLength, PpKind kind);
 
   std::string_view text_;

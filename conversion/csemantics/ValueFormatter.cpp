@@ -28,6 +28,7 @@ std::optional<Phrase> textProblem(const Text& text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\r' || byte == '\n') return Phrase::TextLineBreak;
     if (byte < 0x20 || byte == 0x7F) return Phrase::TextControlCharacter;
+    if (byte == '"') return Phrase::TextDoubleQuote;  // it would end the line's value field
     if (startsDoubleByte(text, i)) {
       if (std::string_view(text).substr(i, 2) == rightQuote) return Phrase::TextRightQuote;
       ++i;

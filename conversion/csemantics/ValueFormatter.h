@@ -10,7 +10,8 @@
 // floating value as the shortest decimal that reads back to the same double,
 // a text between “ and ”. A text that cannot stand on one line of Easy
 // Language (a line break, another control character, a character that code
-// page 936 lacks, or ”) has no value field, only its reason.
+// page 936 lacks, ”, or the " that delimits the value field) has no value
+// field, only its reason.
 //
 // Remarks and value texts are made safe for one line: control characters
 // become spaces and bytes that are no character of code page 936 become "?".

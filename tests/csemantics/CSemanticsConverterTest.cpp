@@ -72,6 +72,7 @@ TEST(CSemanticsConverterTest, WritesEachKindOfValue) {
       {"#define S \"a\\nb\"", ".常量 S, , , 无法计算：文本含有换行：\"a\\nb\"\r\n"},
       {"#define S \"a\\tb\"", ".常量 S, , , 无法计算：文本含有控制字符：\"a\\tb\"\r\n"},
       {"#define S \"a”\"", ".常量 S, , , 无法计算：文本含有”：\"a”\"\r\n"},
+      {"#define S \"a\\\"b\"", ".常量 S, , , 无法计算：文本含有双引号 \"：\"a\\\"b\"\r\n"},
       {"#define S \"\\xA1\"", ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\xA1\"\r\n"},
       {"#define S \"\\U0001F600\"",
        ".常量 S, , , 无法计算：文本含有代码页 936 没有的字符：\"\\U0001F600\"\r\n"},
@@ -165,17 +166,17 @@ TEST(CSemanticsConverterTest, BadInputGivesReasonsAndTheRestConverts) {
 
 TEST(CSemanticsConverterTest, ExponentialExpansionStopsWithAReason) {
   std::string source = "#define A0 1\n";
-  for (int i = 1; i <= 40; ++i) {
+  for (int i = 1; i <= 20; ++i) {
     source += "#define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + "+A" +
               std::to_string(i - 1) + ")\n";
   }
   const Conversion conversion = convertWithCSemantics(source, test::emptySdkTable());
-  EXPECT_EQ(conversion.summary.written, 41u);
-  // A14 makes 2^14 ones and fits the budget; A40 cannot.
-  EXPECT_NE(conversion.declarations.find(cp936(".常量 A14, \"16384\"\r\n")), Text::npos);
-  EXPECT_NE(conversion.declarations.find(cp936(".常量 A40, , , 无法计算：展开次数超出上限：(A39+A39)\r\n")),
+  EXPECT_EQ(conversion.summary.written, 21u);
+  // A12 makes 2^12 ones and fits the budget; A20 cannot.
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A12, \"4096\"\r\n")), Text::npos);
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A20, , , 无法计算：展开次数超出上限：(A19+A19)\r\n")),
             Text::npos);
-  EXPECT_GT(conversion.summary.notEvaluated, 10u);
+  EXPECT_GT(conversion.summary.notEvaluated, 4u);
 }
 
 TEST(CSemanticsConverterTest, BytesOutsideTheCodePageAndZeroBytes) {

@@ -235,6 +235,10 @@ TEST(ConstantEvaluatorTest, FloatingValues) {
       {"!0.0", "int 1"},
       {"0.0 || 0", "int 0"},
       {"sizeof 1.0f", "unsigned 4"},
+      {"sizeof(\"://\")", "unsigned 4"},
+      {"sizeof L\"ab\" \"c\"", "unsigned 8"},
+      {"sizeof(U\"a\")", "unsigned 8"},
+      {"sizeof(u8\"a\\0\")", "unsigned 3"},
   });
 }
 
@@ -288,6 +292,7 @@ TEST(ConstantEvaluatorTest, EveryReasonForNoValue) {
       {"\"a\" + 1", phrase(Phrase::TextOperand)},
       {"-\"a\"", phrase(Phrase::TextOperand)},
       {"(int)\"a\"", phrase(Phrase::TextOperand)},
+      {"sizeof(\"\xD6\xD0\")", phrase(Phrase::TextOperand)},
       {"\"a\" ? 1 : 2", phrase(Phrase::TextOperand)},
       {"(LPSTR)1 + 1", phrase(Phrase::PointerOperand)},
       {"-(HANDLE)1", phrase(Phrase::PointerOperand)},

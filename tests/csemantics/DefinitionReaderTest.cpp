@@ -88,10 +88,13 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
 }
 
 TEST(DefinitionReaderTest, UnterminatedLiteralsAreMarked) {
-  const DefinitionList definitions = readDefinitions("#define Q \"abc\n#define R 'x'");
-  ASSERT_EQ(definitions.size(), 2u);
+  const DefinitionList definitions =
+      readDefinitions("#define Q \"abc\n#define R 'x'\n#define S \"a\\\"\n#define T 'a\\'");
+  ASSERT_EQ(definitions.size(), 4u);
   EXPECT_TRUE(macroOf(definitions[0]).body[0].unterminated);
   EXPECT_FALSE(macroOf(definitions[1]).body[0].unterminated);
+  EXPECT_TRUE(macroOf(definitions[2]).body[0].unterminated);  // its last quote is escaped
+  EXPECT_TRUE(macroOf(definitions[3]).body[0].unterminated);
 }
 
 TEST(DefinitionReaderTest, LinesCountSplicesAndCommentLines) {

@@ -1,0 +1,68 @@
+// convertWithCSemantics with the Windows SDK table, checked against what any
+// correct conversion keeps: the output is a sequence of lines, each the line
+// prefix, a name, and either a value field or the empty value of a constant
+// that could not be evaluated, ended by CR LF with no other line end; the
+// lines are as many as the summary says, and so are those not evaluated.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ConstantConverter.h"
+#include "csemantics/CSemanticsConverter.h"
+#include "csemantics/Phrases.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  using namespace tavrin::csemantics;
+  const std::string_view source(reinterpret_cast<const char*>(data), size);
+  const Conversion conversion = convertWithCSemantics(source);
+  const ConversionSummary& summary = conversion.summary;
+
+  const std::string notEvaluated = ", , , " + phrase(Phrase::CannotEvaluate) + phrase(Phrase::Colon);
+  std::string_view rest = conversion.declarations;
+  std::size_t lines = 0;
+  std::size_t notEvaluatedLines = 0;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    check(end != std::string_view::npos);
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    ++lines;
+    check(line.find('\r') == std::string_view::npos && line.find('\n') == std::string_view::npos);
+    check(line.find('\0') == std::string_view::npos);
+    check(line.substr(0, tavrin::kDefaultLinePrefix.size()) == tavrin::kDefaultLinePrefix);
+    const std::string_view afterPrefix = line.substr(tavrin::kDefaultLinePrefix.size());
+    const std::size_t comma = afterPrefix.find(", ");
+    check(comma != std::string_view::npos && comma > 0);
+    const std::string_view name = afterPrefix.substr(0, comma);
+    check(name.find(' ') == std::string_view::npos && name.find(',') == std::string_view::npos);
+    const std::string_view field = afterPrefix.substr(comma);
+    if (field.substr(0, notEvaluated.size()) == notEvaluated) {
+      ++notEvaluatedLines;
+    } else {
+      // `, "V"`, then perhaps `, , REMARK`.
+      check(field.size() >= 4 && field[2] == '"');
+      const std::size_t close = field.find('"', 3);
+      check(close != std::string_view::npos);
+      check(close + 1 == field.size() || field.substr(close + 1, 4) == ", , ");
+    }
+  }
+  check(lines == summary.written);
+  check(notEvaluatedLines == summary.notEvaluated);
+  check(summary.notEvaluated <= summary.written);
+
+  // Without `#` (or its digraph `%:`) before the first zero byte there is no directive.
+  const std::string_view text = source.substr(0, source.find('\0'));
+  if (text.find('#') == std::string_view::npos && text.find("%:") == std::string_view::npos) {
+    check(summary.written + summary.functionLike + summary.empty + summary.redefinitions == 0);
+  }
+  return 0;
+}
