@@ -61,6 +61,33 @@ bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
   }
 }
 
+std::uint32_t hashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+// Where the parameter list or the value begins in the definition's directive.
+std::size_t afterName(const Definition& definition) {
+  return static_cast<std::size_t>(definition.name().data() - definition.directive().data()) +
+         definition.name().size();
+}
+
+// C's rule for a harmless redefinition, for two definitions of one name.
+// Object-like ones, the most common, are compared token by token as they
+// are lexed, without building their macros.
+bool sameDefinition(const Definition& a, const Definition& b) {
+  if (a.functionLike != b.functionLike) return false;
+  if (a.functionLike) return sameDefinition(macroOf(a), macroOf(b));
+  PpLexer left(a.directive(), afterName(a), false, false);
+  PpLexer right(b.directive(), afterName(b), false, false);
+  for (bool first = true;; first = false) {
+    const PpToken x = left.next();
+    const PpToken y = right.next();
+    if (x.kind != y.kind || x.text != y.text) return false;
+    if (x.kind == PpKind::End) return true;
+    if (!first && x.spaceBefore != y.spaceBefore) return false;
+  }
+}
+
 }  // namespace
 
 std::string spellTokens(const std::vector<PpToken>& tokens) {
@@ -92,14 +119,6 @@ Definition::Definition(std::string_view directive, std::size_t nameOffset, std::
       nameLength_(static_cast<std::uint32_t>(nameLength)),
       line_(static_cast<std::uint32_t>(line)) {}
 
-namespace {
-
-std::uint32_t hashOf(std::string_view name) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-}
-
-}  // namespace
-
 std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) const {
   if (slots_.empty()) return std::nullopt;
   const std::uint32_t hash = hashOf(name);
@@ -111,31 +130,6 @@ std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) cons
   }
   return std::nullopt;
 }
-
-namespace {
-
-// C's rule for a harmless redefinition, for two definitions of one name.
-// Object-like ones, the most common, are compared token by token as they
-// are lexed, without building their macros.
-bool sameDefinition(const Definition& a, const Definition& b) {
-  if (a.functionLike != b.functionLike) return false;
-  if (a.functionLike) return sameDefinition(macroOf(a), macroOf(b));
-  const auto afterName = [](const Definition& definition) {
-    return static_cast<std::size_t>(definition.name().data() - definition.directive().data()) +
-           definition.name().size();
-  };
-  PpLexer left(a.directive(), afterName(a), false, false);
-  PpLexer right(b.directive(), afterName(b), false, false);
-  for (bool first = true;; first = false) {
-    const PpToken x = left.next();
-    const PpToken y = right.next();
-    if (x.kind != y.kind || x.text != y.text) return false;
-    if (x.kind == PpKind::End) return true;
-    if (!first && x.spaceBefore != y.spaceBefore) return false;
-  }
-}
-
-}  // namespace
 
 // Builds a DefinitionList: the definitions in order, the lookup of first
 // definitions, and the chains of later definitions of a name.
@@ -199,10 +193,7 @@ MacroDefinition macroOf(const Definition& definition) {
   MacroDefinition macro;
   macro.name.assign(definition.name());
   macro.functionLike = definition.functionLike;
-  const std::string_view directive = definition.directive();
-  PpLexer lexer(directive, static_cast<std::size_t>(definition.name().data() - directive.data()) +
-                               definition.name().size(),
-                false, false);
+  PpLexer lexer(definition.directive(), afterName(definition), false, false);
   PpToken next = lexer.next();
   if (next.is("(") && !next.spaceBefore && readParameters(lexer, macro, next)) next = lexer.next();
   while (next.kind != PpKind::End) {

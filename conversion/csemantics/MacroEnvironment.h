@@ -1,6 +1,7 @@
 // MacroEnvironment: where the expander looks a macro name up.
 //
-//   MacroEnvironment macros(readDefinitions(source), sdk);
+//   const DefinitionList definitions = readDefinitions(source);
+//   MacroEnvironment macros(definitions, sdk);
 //   macros.find("WM_USER")  -> the source's definition if it has one, else
 //                              the SDK table's, else null
 //

@@ -8,8 +8,9 @@
 // views its usual spelling. Tokens own nothing, so that making them costs no
 // allocation: whoever lexes a text keeps it alive while its tokens are used. `spaceBefore` says whether white space or a
 // comment came before it on its line, which `#` and the value text need.
-// `offset` is where it begins in the text that was read (after line
-// splicing); tokens made by expansion keep the offset of what they came from.
+// `offset` is where it begins in the text that was lexed (after line
+// splicing: the whole source, or one definition's directive when that is read
+// again); tokens made by expansion keep the offset of what they came from.
 // `hideSet` names the macros that must not expand this token again; it is an
 // index into the expander's own store, 0 for the empty set.
 #pragma once
