@@ -8,7 +8,13 @@
 namespace tavrin::csemantics {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr std::array<bool, 256> kBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;
+  return blanks;
+}();
+
+bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // C's punctuators, grouped by their first byte and longest first in each
@@ -105,8 +111,15 @@ SplicedText spliceLines(std::string_view source) {
 bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
+    if (isBlank(text_[pos_])) {  // runs of blanks are common: a tight loop for them
+      do {
+        ++pos_;
+      } while (pos_ < text_.size() && isBlank(text_[pos_]));
+      skipped = true;
+      continue;
+    }
     const char c = text_[pos_];
-    if (isBlank(c) || (c == '\n' && !newlines_)) {
+    if (c == '\n' && !newlines_) {
       ++pos_;
     } else if (startsComment()) {
       skipComment();

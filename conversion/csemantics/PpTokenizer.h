@@ -19,6 +19,7 @@
 // Nothing here recurses; every step moves forward.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -108,9 +109,15 @@ class PpLexer {
 
 // Whether a byte can be part of an identifier (a letter, a digit, _ or $);
 // bytes of two-byte characters are handled by the lexer.
-[[nodiscard]] inline bool isIdentifierByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '$';
-}
+inline constexpr std::array<bool, 256> kIdentifierBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '$';
+  }
+  return bytes;
+}();
+
+[[nodiscard]] inline bool isIdentifierByte(char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; }
 
 }  // namespace tavrin::csemantics
