@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "csemantics/PpTokenizer.h"
@@ -213,7 +214,9 @@ std::string commentOf(const Definition& definition) {
 
 DefinitionList readDefinitions(std::string_view source) {
   SplicedText spliced = spliceLines(source);
-  const std::string_view text = spliced.text;
+  // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
+  // up to there (no such header exists, and a 32-bit program cannot hold one).
+  const std::string_view text = spliced.text.substr(0, std::numeric_limits<std::uint32_t>::max());
   // Every definition has its own "define": their number bounds the list.
   std::size_t expected = 0;
   for (std::size_t at = text.find("define"); at != std::string_view::npos; at = text.find("define", at + 6)) {

@@ -18,6 +18,7 @@
 // defined before, which earlier definition it repeats and whether it is the
 // same definition by C's rule (same parameters, same tokens, same spacing).
 // The reader never fails: what it cannot make sense of is skipped or noted.
+// (A text of 4 GiB or more is read up to there: positions are kept in 32 bits.)
 #pragma once
 
 #include <cstddef>
