@@ -1,5 +1,6 @@
 #include "csemantics/CSemanticsConverter.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,40 +17,44 @@ namespace {
 // What one object-like definition with a value comes to.
 struct Outcome {
   bool evaluated = false;
-  Text field;   // evaluated: the value field
-  Text remark;  // evaluated: the tool's remark; otherwise the reason
+  Text field;      // evaluated: the value field
+  Text remark;     // evaluated: the tool's remark; otherwise the reason
+  Text valueText;  // the definition's value, spelled
 };
 
-bool givesLine(const Definition& definition) {
-  return !definition.macro.functionLike && !definition.macro.body.empty();
-}
+bool givesLine(const Definition& definition) { return !definition.functionLike && definition.hasValue; }
 
 class Converter {
  public:
-  Converter(const std::vector<Definition>& definitions, const SdkTable& sdk)
-      : definitions_(definitions), sdk_(sdk), macros_(definitions, sdk), expander_(macros_),
-        outcomes_(definitions.size()) {}
+  Converter(const DefinitionList& definitions, const SdkTable& sdk)
+      : sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
 
-  const Outcome& outcome(std::size_t index) {
-    std::optional<Outcome>& cached = outcomes_[index];
-    if (!cached) cached = evaluate(definitions_[index]);
-    return *cached;
-  }
-
- private:
   Outcome evaluate(const Definition& definition) {
+    MacroDefinition macro = macroOf(definition);
+    std::vector<PpToken>& body = macro.body;
     Outcome out;
+    out.valueText = spellTokens(body);
     if (definition.problem) {
       out.remark = phrase(*definition.problem);
       return out;
     }
-    Result<std::vector<PpToken>> expanded =
-        expander_.expandDefinition(definition.macro, macros_.find(definition.macro.name));
-    if (!expanded) {
-      out.remark = expanded.reason();
-      return out;
+    // Without a name or a `##` in it, a value expands to itself: the
+    // expander is spared.
+    const bool expands = std::any_of(body.begin(), body.end(), [](const PpToken& token) {
+      return token.kind == PpKind::Identifier || token.is("##");
+    });
+    if (expands) {
+      macros_.forgetSourceMacros();  // what the last definition needed is not kept
+      // Expanded as a use of the name would be, so that `##` pastes too.
+      Result<std::vector<PpToken>> expanded =
+          expander_.expandDefinition(macro, macros_.find(definition.name()));
+      if (!expanded) {
+        out.remark = expanded.reason();
+        return out;
+      }
+      body = std::move(expanded.value());
     }
-    Result<Evaluation> evaluation = evaluateConstant(expanded.value(), sdk_);
+    Result<Evaluation> evaluation = evaluateConstant(body, sdk_);
     if (!evaluation) {
       out.remark = evaluation.reason();
       return out;
@@ -67,69 +72,87 @@ class Converter {
     return out;
   }
 
-  const std::vector<Definition>& definitions_;
+ private:
   const SdkTable& sdk_;
   MacroEnvironment macros_;
   MacroExpander expander_;
-  std::vector<std::optional<Outcome>> outcomes_;
 };
+
+// The lines of `source`, in pieces of about kPieceSize bytes: the text never
+// grows by copying itself while the definitions are in memory.
+std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, ConversionSummary& summary) {
+  constexpr std::size_t kPieceSize = 1 << 16;
+  const DefinitionList definitions = readDefinitions(source);
+  Converter converter(definitions, sdk);
+  std::vector<Text> pieces(1);
+  pieces.back().reserve(kPieceSize);
+
+  for (const Definition& definition : definitions) {
+    if (definition.firstDefinition()) {
+      ++summary.redefinitions;
+      continue;
+    }
+    if (definition.functionLike) {
+      ++summary.functionLike;
+      continue;
+    }
+    if (!definition.hasValue) {
+      ++summary.empty;
+      continue;
+    }
+    const Outcome outcome = converter.evaluate(definition);
+
+    // The value text of the first later definition of the name that gives a
+    // different value.
+    Text otherValue;
+    for (std::optional<std::size_t> next = definition.nextDefinition(); next;
+         next = definitions[*next].nextDefinition()) {
+      const Definition& later = definitions[*next];
+      if (later.sameAsFirst) continue;
+      Text laterText;
+      bool different = true;
+      if (givesLine(later)) {
+        Outcome laterOutcome = converter.evaluate(later);
+        laterText = std::move(laterOutcome.valueText);
+        different = outcome.evaluated != laterOutcome.evaluated ||
+                    (outcome.evaluated ? outcome.field != laterOutcome.field : outcome.valueText != laterText);
+      } else {
+        laterText = spellTokens(macroOf(later).body);
+      }
+      if (different) {
+        otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + laterText;
+        break;
+      }
+    }
+
+    ++summary.written;
+    const std::string comment = commentOf(definition);
+    if (pieces.back().size() >= kPieceSize) {
+      pieces.emplace_back();
+      pieces.back().reserve(kPieceSize + kPieceSize / 4);
+    }
+    if (outcome.evaluated) {
+      pieces.back() +=
+          constantLine(definition.name(), outcome.field, joinRemarks({outcome.remark, otherValue, comment}));
+    } else {
+      ++summary.notEvaluated;
+      pieces.back() += notEvaluatedLine(definition.name(), outcome.remark, outcome.valueText,
+                                        joinRemarks({otherValue, comment}));
+    }
+  }
+  return pieces;
+}
 
 }  // namespace
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
   source = source.substr(0, source.find('\0'));  // a Text ends at its first zero byte
-  const std::vector<Definition> definitions = readDefinitions(source);
-  Converter converter(definitions, sdk);
   Conversion conversion;
-  ConversionSummary& summary = conversion.summary;
-
-  // For each first definition that gives a line: the value text of a later
-  // definition of the name that gives a different value.
-  std::vector<std::optional<Text>> differing(definitions.size());
-  for (std::size_t i = 0; i < definitions.size(); ++i) {
-    const Definition& later = definitions[i];
-    if (!later.firstDefinition) continue;
-    ++summary.redefinitions;
-    const std::size_t first = *later.firstDefinition;
-    if (later.sameAsFirst || differing[first] || !givesLine(definitions[first])) continue;
-    const Text laterText = spellTokens(later.macro.body);
-    bool different = !givesLine(later);
-    if (!different) {
-      const Outcome& a = converter.outcome(first);
-      const Outcome& b = converter.outcome(i);
-      different = a.evaluated != b.evaluated ||
-                  (a.evaluated ? a.field != b.field : spellTokens(definitions[first].macro.body) != laterText);
-    }
-    if (different) differing[first] = laterText;
-  }
-
-  for (std::size_t i = 0; i < definitions.size(); ++i) {
-    const Definition& definition = definitions[i];
-    if (definition.firstDefinition) continue;
-    if (definition.macro.functionLike) {
-      ++summary.functionLike;
-      continue;
-    }
-    if (definition.macro.body.empty()) {
-      ++summary.empty;
-      continue;
-    }
-    const Outcome& outcome = converter.outcome(i);
-    Text otherValue;
-    if (differing[i]) {
-      otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + *differing[i];
-    }
-    ++summary.written;
-    if (outcome.evaluated) {
-      conversion.declarations += constantLine(
-          definition.macro.name, outcome.field, joinRemarks({outcome.remark, otherValue, definition.comment}));
-    } else {
-      ++summary.notEvaluated;
-      conversion.declarations +=
-          notEvaluatedLine(definition.macro.name, outcome.remark, spellTokens(definition.macro.body),
-                           joinRemarks({otherValue, definition.comment}));
-    }
-  }
+  const std::vector<Text> pieces = writeLines(source, sdk, conversion.summary);
+  std::size_t size = 0;
+  for (const Text& piece : pieces) size += piece.size();
+  conversion.declarations.reserve(size);
+  for (const Text& piece : pieces) conversion.declarations += piece;
   return conversion;
 }
 

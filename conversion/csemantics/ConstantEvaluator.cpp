@@ -38,7 +38,7 @@ bool isTypeKeyword(std::string_view word) {
 
 int precedence(const PpToken& token) {
   if (token.kind != PpKind::Punctuator) return 0;
-  const std::string& op = token.text;
+  const std::string_view op = token.text;
   if (op == "||") return 1;
   if (op == "&&") return 2;
   if (op == "|") return 3;
@@ -185,7 +185,7 @@ class Evaluator {
       const PpToken& op = peek();
       const int level = precedence(op);
       if (level == 0 || level < minimum) break;
-      const std::string name = op.text;
+      const std::string_view name = op.text;
       ++pos_;
       if (name == "&&" || name == "||") {
         if (left.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
@@ -206,7 +206,7 @@ class Evaluator {
     return left;
   }
 
-  Result<CValue> apply(const std::string& op, const CValue& a, const CValue& b) {
+  Result<CValue> apply(std::string_view op, const CValue& a, const CValue& b) {
     if (a.kind == CValue::Kind::Text || b.kind == CValue::Kind::Text) {
       return NotEvaluated{phrase(Phrase::TextOperand)};
     }
@@ -251,7 +251,7 @@ class Evaluator {
     return value;
   }
 
-  static CValue compare(const std::string& op, std::uint64_t x, std::uint64_t y, bool isSigned) {
+  static CValue compare(std::string_view op, std::uint64_t x, std::uint64_t y, bool isSigned) {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     const bool less = isSigned ? sx < sy : x < y;
@@ -264,7 +264,7 @@ class Evaluator {
     return boolean(!less);
   }
 
-  Result<CValue> applyFloating(const std::string& op, const CValue& a, const CValue& b) const {
+  Result<CValue> applyFloating(std::string_view op, const CValue& a, const CValue& b) const {
     const double x = toDouble(a);
     const double y = toDouble(b);
     if (op == "==") return boolean(x == y);
@@ -295,7 +295,7 @@ class Evaluator {
     return CValue::real(result, bits);
   }
 
-  Result<CValue> shift(const std::string& op, const CValue& a, const CValue& b) const {
+  Result<CValue> shift(std::string_view op, const CValue& a, const CValue& b) const {
     const CType type = promote(a.type);
     const std::uint64_t x = normalizeBits(a.bits, type);
     const CType countType = promote(b.type);
@@ -323,7 +323,7 @@ class Evaluator {
     const PpToken& token = peek();
     if (token.kind == PpKind::Punctuator &&
         (token.text == "-" || token.text == "+" || token.text == "~" || token.text == "!")) {
-      const std::string op = token.text;
+      const std::string_view op = token.text;
       ++pos_;
       Result<CValue> operand = unary();
       if (!operand) return operand;
@@ -356,7 +356,7 @@ class Evaluator {
     return primary();
   }
 
-  Result<CValue> applyUnary(const std::string& op, const CValue& value) {
+  Result<CValue> applyUnary(std::string_view op, const CValue& value) {
     if (value.kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
     if (op == "!") return boolean(!truth(value));
     if (value.type.isPointer) return NotEvaluated{phrase(Phrase::PointerOperand)};
@@ -381,7 +381,7 @@ class Evaluator {
     std::string base;
     const SdkType* typedefType = nullptr;
     while (peek().kind == PpKind::Identifier) {
-      const std::string& word = peek().text;
+      const std::string_view word = peek().text;
       if (isQualifier(word)) {
       } else if (word == "signed" || word == "__signed" || word == "__signed__") {
         sawSigned = true;
@@ -393,7 +393,7 @@ class Evaluator {
         // short int, long int: `int` adds nothing.
       } else if (word == "struct" || word == "union" || word == "enum") {
         if (!base.empty() || peek(1).kind != PpKind::Identifier) break;
-        base = word + " " + peek(1).text;
+        base = std::string(word) + " " + std::string(peek(1).text);
         ++pos_;
         typedefType = sdk_.findType(base);
       } else if (isTypeKeyword(word)) {
@@ -419,7 +419,7 @@ class Evaluator {
       type.spelling += tokens_[i].text;
     }
     if (!peek().is(")")) {
-      return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + peek().text)};
+      return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + std::string(peek().text))};
     }
     ++pos_;
 

@@ -1,6 +1,9 @@
 #include "csemantics/DefinitionReader.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include "csemantics/PpTokenizer.h"
 
@@ -46,7 +49,7 @@ bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
       return last.is(")");
     }
     if (last.kind != PpKind::Identifier) return false;
-    macro.parameters.push_back(last.text);
+    macro.parameters.emplace_back(last.text);
     last = lexer.next();
     if (last.is("...")) {  // GNU: a named variadic parameter
       macro.variadic = true;
@@ -56,6 +59,33 @@ bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
     if (last.is(")")) return true;
     if (!last.is(",")) return false;
     last = lexer.next();
+  }
+}
+
+std::uint32_t hashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+// Where the parameter list or the value begins in the definition's directive.
+std::size_t afterName(const Definition& definition) {
+  return static_cast<std::size_t>(definition.name().data() - definition.directive().data()) +
+         definition.name().size();
+}
+
+// C's rule for a harmless redefinition, for two definitions of one name.
+// Object-like ones, the most common, are compared token by token as they
+// are lexed, without building their macros.
+bool sameDefinition(const Definition& a, const Definition& b) {
+  if (a.functionLike != b.functionLike) return false;
+  if (a.functionLike) return sameDefinition(macroOf(a), macroOf(b));
+  PpLexer left(a.directive(), afterName(a), false, false);
+  PpLexer right(b.directive(), afterName(b), false, false);
+  for (bool first = true;; first = false) {
+    const PpToken x = left.next();
+    const PpToken y = right.next();
+    if (x.kind != y.kind || x.text != y.text) return false;
+    if (x.kind == PpKind::End) return true;
+    if (!first && x.spaceBefore != y.spaceBefore) return false;
   }
 }
 
@@ -82,39 +112,148 @@ bool sameDefinition(const MacroDefinition& a, const MacroDefinition& b) {
   return true;
 }
 
-std::vector<Definition> readDefinitions(std::string_view source) {
-  const SplicedText spliced = spliceLines(source);
-  PpLexer lexer(spliced.text);
-  std::vector<Definition> definitions;
-  // Names as views of the spliced text, which outlives the map.
-  std::unordered_map<std::string_view, std::size_t> firstByName;
-  const std::string_view text = spliced.text;
-  // Directives come in order, so their lines are counted on as the reading goes.
-  std::size_t lineEndsBefore = 0;
+Definition::Definition(std::string_view directive, std::size_t nameOffset, std::size_t nameLength,
+                       std::size_t line)
+    : directive_(directive.data()),
+      directiveLength_(static_cast<std::uint32_t>(directive.size())),
+      nameOffset_(static_cast<std::uint32_t>(nameOffset)),
+      nameLength_(static_cast<std::uint32_t>(nameLength)),
+      line_(static_cast<std::uint32_t>(line)) {}
+
+std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::uint32_t hash = hashOf(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash != hash) continue;
+    const std::size_t index = slots_[slot].entry - 1;
+    if (definitions_[index].name() == name) return index;
+  }
+  return std::nullopt;
+}
+
+// Builds a DefinitionList: the definitions in order, the lookup of first
+// definitions, and the chains of later definitions of a name.
+class DefinitionCollector {
+ public:
+  DefinitionCollector(SplicedText& spliced, std::size_t expected) {
+    list_.splicedText_ = std::move(spliced.joined);
+    list_.definitions_.reserve(expected);
+    last_.reserve(expected);
+    list_.slots_.resize(1024);
+  }
+
+  void add(Definition definition) {
+    const auto index = static_cast<std::uint32_t>(list_.definitions_.size());
+    const std::uint32_t hash = hashOf(definition.name());
+    const std::size_t mask = list_.slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; list_.slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+      if (list_.slots_[slot].hash != hash) continue;
+      const std::uint32_t first = list_.slots_[slot].entry - 1;
+      if (list_.definitions_[first].name() != definition.name()) continue;
+      definition.first_ = first;
+      definition.sameAsFirst = sameDefinition(list_.definitions_[first], definition);
+      list_.definitions_[last_[first]].next_ = index;
+      last_[first] = index;
+      break;
+    }
+    list_.definitions_.push_back(definition);
+    last_.push_back(index);
+    if (list_.slots_[slot].entry == 0) {
+      list_.slots_[slot] = {index + 1, hash};
+      grow();
+    }
+  }
+
+  DefinitionList take() { return std::move(list_); }
+
+ private:
+  // Keeps the table at most half full.
+  void grow() {
+    if (2 * ++firsts_ <= list_.slots_.size()) return;
+    std::vector<DefinitionList::Slot> slots(2 * list_.slots_.size());
+    const std::size_t mask = slots.size() - 1;
+    for (const DefinitionList::Slot& entry : list_.slots_) {
+      if (entry.entry == 0) continue;
+      std::size_t slot = entry.hash & mask;
+      while (slots[slot].entry != 0) slot = (slot + 1) & mask;
+      slots[slot] = entry;
+    }
+    list_.slots_ = std::move(slots);
+  }
+
+  DefinitionList list_;
+  // For each definition that is the first of its name, the last of that name
+  // so far (the entries of the others are unused).
+  std::vector<std::uint32_t> last_;
+  std::size_t firsts_ = 0;
+};
+
+MacroDefinition macroOf(const Definition& definition) {
+  MacroDefinition macro;
+  macro.name.assign(definition.name());
+  macro.functionLike = definition.functionLike;
+  PpLexer lexer(definition.directive(), afterName(definition), false, false);
+  PpToken next = lexer.next();
+  if (next.is("(") && !next.spaceBefore && readParameters(lexer, macro, next)) next = lexer.next();
+  while (next.kind != PpKind::End) {
+    macro.body.push_back(std::move(next));
+    next = lexer.next();
+  }
+  if (!macro.body.empty()) macro.body.front().spaceBefore = false;
+  return macro;
+}
+
+std::string commentOf(const Definition& definition) {
+  if (definition.directive().find('/') == std::string_view::npos) return {};
+  PpLexer lexer(definition.directive(), 0, true, true);
+  lexer.skipToLineEnd();
+  return joinComments(lexer.takeComments());
+}
+
+DefinitionList readDefinitions(std::string_view source) {
+  SplicedText spliced = spliceLines(source);
+  // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
+  // up to there (no such header exists, and a 32-bit program cannot hold one).
+  const std::string_view text = spliced.text.substr(0, std::numeric_limits<std::uint32_t>::max());
+  // Every definition has its own "define": their number bounds the list.
+  std::size_t expected = 0;
+  for (std::size_t at = text.find("define"); at != std::string_view::npos; at = text.find("define", at + 6)) {
+    ++expected;
+  }
+  const std::vector<std::size_t> splices = std::move(spliced.splices);
+  DefinitionCollector collector(spliced, expected);
+  PpLexer lexer(text, 0, true, false);
+
+  // The line of an offset, for offsets that only ever grow: line feeds and
+  // splices are counted from the last offset asked.
+  std::size_t countedTo = 0;
+  std::size_t line = 1;
   std::size_t splicesBefore = 0;
   const auto lineOf = [&](std::size_t offset) {
-    while (lineEndsBefore < spliced.lineEnds.size() && spliced.lineEnds[lineEndsBefore] < offset) ++lineEndsBefore;
-    while (splicesBefore < spliced.splices.size() && spliced.splices[splicesBefore] <= offset) ++splicesBefore;
-    return 1 + lineEndsBefore + splicesBefore;
+    line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                                text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    countedTo = offset;
+    while (splicesBefore < splices.size() && splices[splicesBefore] <= offset) ++splicesBefore;
+    return line + splicesBefore;
   };
 
   PpToken token = lexer.next();
   while (token.kind != PpKind::End) {
     // `token` is the first of a logical line.
     if (token.kind == PpKind::Newline) {
-      (void)lexer.takeComments();
       token = lexer.next();
       continue;
     }
     if (!token.is("#")) {
       lexer.skipLine();
-      (void)lexer.takeComments();
       token = lexer.next();
       continue;
     }
-    (void)lexer.takeComments();  // those before the `#` belong to no definition
     const bool commentOpenBefore = lexer.metUnterminatedComment();
     const std::size_t directiveOffset = token.offset;
+    const std::size_t directiveStart = lexer.position();  // after the `#`
     PpToken keyword = lexer.next();
     PpToken name;
     if (keyword.kind == PpKind::Identifier && keyword.text == "define") name = lexer.next();
@@ -123,43 +262,38 @@ std::vector<Definition> readDefinitions(std::string_view source) {
       const PpToken& seen = keyword.kind == PpKind::Identifier && keyword.text == "define" ? name : keyword;
       if (seen.kind == PpKind::End) break;
       if (seen.kind != PpKind::Newline) lexer.skipLine();
-      (void)lexer.takeComments();
       token = lexer.next();
       continue;
     }
 
-    Definition definition;
-    definition.macro.name = name.text;
-    definition.line = lineOf(directiveOffset);
+    const std::size_t line = lineOf(directiveOffset);
+    MacroDefinition parameters;  // only for reading them
+    std::optional<Phrase> problem;
     PpToken next = lexer.next();
-    if (next.is("(") && !next.spaceBefore) {
-      definition.macro.functionLike = true;
-      if (readParameters(lexer, definition.macro, next)) {
+    const bool functionLike = next.is("(") && !next.spaceBefore;
+    if (functionLike) {
+      if (readParameters(lexer, parameters, next)) {
         next = lexer.next();
       } else {
-        definition.problem = Phrase::BadParameters;
+        problem = Phrase::BadParameters;
       }
     }
-    while (next.kind != PpKind::Newline && next.kind != PpKind::End) {
-      definition.macro.body.push_back(std::move(next));
+    const bool hasValue = next.kind != PpKind::Newline && next.kind != PpKind::End;
+    if (hasValue) {  // the rest is read again when it is wanted
+      lexer.skipToLineEnd();
       next = lexer.next();
     }
-    if (!definition.macro.body.empty()) definition.macro.body.front().spaceBefore = false;
-    definition.comment = joinComments(lexer.takeComments());
-    if (lexer.metUnterminatedComment() && !commentOpenBefore) {
-      definition.problem = Phrase::UnterminatedComment;
-    }
+    if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
-    const auto [first, inserted] =
-        firstByName.try_emplace(text.substr(name.offset, name.text.size()), definitions.size());
-    if (!inserted) {
-      definition.firstDefinition = first->second;
-      definition.sameAsFirst = sameDefinition(definitions[first->second].macro, definition.macro);
-    }
-    definitions.push_back(std::move(definition));
+    Definition definition(text.substr(directiveStart, next.offset - directiveStart),
+                          name.offset - directiveStart, name.text.size(), line);
+    definition.functionLike = functionLike;
+    definition.hasValue = hasValue;
+    definition.problem = problem;
+    collector.add(definition);
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
-  return definitions;
+  return collector.take();
 }
 
 }  // namespace tavrin::csemantics

@@ -1,5 +1,7 @@
 #include "csemantics/MacroEnvironment.h"
 
+#include <optional>
+
 #include "csemantics/PpTokenizer.h"
 
 namespace tavrin::csemantics {
@@ -30,12 +32,8 @@ MacroDefinition macroFromSdk(const SdkMacro& macro) {
   return definition;
 }
 
-MacroEnvironment::MacroEnvironment(const std::vector<Definition>& definitions, const SdkTable& sdk)
-    : sdk_(sdk) {
-  source_.reserve(definitions.size());
-  for (const Definition& definition : definitions) {
-    if (!definition.firstDefinition) source_.emplace(definition.macro.name, &definition.macro);
-  }
+MacroEnvironment::MacroEnvironment(const DefinitionList& definitions, const SdkTable& sdk)
+    : definitions_(definitions), sdk_(sdk) {
   for (const std::string_view name : {"TEXT", "_T", "_TEXT", "__TEXT"}) {
     MacroDefinition text;
     text.name.assign(name);
@@ -47,7 +45,11 @@ MacroEnvironment::MacroEnvironment(const std::vector<Definition>& definitions, c
 }
 
 const MacroDefinition* MacroEnvironment::find(std::string_view name) {
-  if (const auto found = source_.find(name); found != source_.end()) return found->second;
+  if (const std::optional<std::size_t> first = definitions_.findFirst(name)) {
+    std::unique_ptr<MacroDefinition>& macro = source_[*first];
+    if (!macro) macro = std::make_unique<MacroDefinition>(macroOf(definitions_[*first]));
+    return macro.get();
+  }
   if (const auto cached = fromSdk_.find(name); cached != fromSdk_.end()) return cached->second.get();
   if (const SdkMacro* macro = sdk_.findMacro(name)) {
     auto definition = std::make_unique<MacroDefinition>(macroFromSdk(*macro));
@@ -59,6 +61,10 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
     if (text.name == name) return &text;
   }
   return nullptr;
+}
+
+void MacroEnvironment::forgetSourceMacros() {
+  if (source_.size() > kKeptSourceMacros) source_.clear();
 }
 
 }  // namespace tavrin::csemantics

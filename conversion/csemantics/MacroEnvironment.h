@@ -1,15 +1,20 @@
 // MacroEnvironment: where the expander looks a macro name up.
 //
-//   MacroEnvironment macros(readDefinitions(source), sdk);
+//   const DefinitionList definitions = readDefinitions(source);
+//   MacroEnvironment macros(definitions, sdk);
 //   macros.find("WM_USER")  -> the source's definition if it has one, else
 //                              the SDK table's, else null
 //
 // In this order: the first definition of the name in the source (in any
 // place in it: C expands lazily, so order does not matter); the SDK table's
-// macro, tokenized on first use and kept; and last the SDK's text macros
-// TEXT, _T, _TEXT and __TEXT as a program without UNICODE sees them, for an
-// SDK table that lacks them. A definition's address identifies its macro for
-// the expander's hide sets and stays valid as long as the environment does.
+// macro; and last the SDK's text macros TEXT, _T, _TEXT and __TEXT as a
+// program without UNICODE sees them, for an SDK table that lacks them. The
+// source's and the table's macros are tokenized on first use and kept. A
+// definition's address identifies its macro for the expander's hide sets and
+// stays valid as long as the environment does, or, for a macro of the source,
+// until `forgetSourceMacros` is called: a caller that expands many
+// definitions one after another calls it between them to keep its memory
+// small.
 #pragma once
 
 #include <memory>
@@ -27,16 +32,23 @@ namespace tavrin::csemantics {
 class MacroEnvironment {
  public:
   // `definitions` must outlive the environment.
-  MacroEnvironment(const std::vector<Definition>& definitions, const SdkTable& sdk);
+  MacroEnvironment(const DefinitionList& definitions, const SdkTable& sdk);
   MacroEnvironment(const MacroEnvironment&) = delete;
   MacroEnvironment& operator=(const MacroEnvironment&) = delete;
 
   [[nodiscard]] const MacroDefinition* find(std::string_view name);
+
+  // Drops the source's macros tokenized so far when there are many of them;
+  // the addresses that `find` gave for them are invalid then.
+  void forgetSourceMacros();
   [[nodiscard]] const SdkTable& sdk() const { return sdk_; }
 
  private:
+  static constexpr std::size_t kKeptSourceMacros = 256;
+
+  const DefinitionList& definitions_;
   const SdkTable& sdk_;
-  std::unordered_map<std::string_view, const MacroDefinition*> source_;
+  std::unordered_map<std::size_t, std::unique_ptr<MacroDefinition>> source_;
   std::unordered_map<std::string_view, std::unique_ptr<MacroDefinition>> fromSdk_;
   std::vector<MacroDefinition> textMacros_;
 };

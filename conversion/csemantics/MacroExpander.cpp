@@ -19,32 +19,35 @@ int parameterIndex(const MacroDefinition& macro, const PpToken& token) {
 
 }  // namespace
 
-PpToken stringize(const std::vector<PpToken>& tokens) {
-  PpToken result;
-  result.kind = PpKind::StringLiteral;
-  result.text.push_back('"');
+PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts) {
+  std::string& text = texts.emplace_back();
+  text.push_back('"');
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PpToken& token = tokens[i];
-    if (i > 0 && token.spaceBefore) result.text += ' ';
+    if (i > 0 && token.spaceBefore) text += ' ';
     const bool literal = token.kind == PpKind::StringLiteral || token.kind == PpKind::CharConstant;
     for (std::size_t j = 0; j < token.text.size(); ++j) {
       const char c = token.text[j];
       if (literal && startsDoubleByte(token.text, j)) {
-        result.text.append(token.text, j, 2);
+        text.append(token.text.substr(j, 2));
         ++j;
         continue;
       }
-      if (literal && (c == '"' || c == '\\')) result.text += '\\';
-      result.text += c;
+      if (literal && (c == '"' || c == '\\')) text += '\\';
+      text += c;
     }
   }
-  result.text += '"';
+  text += '"';
+  PpToken result;
+  result.kind = PpKind::StringLiteral;
+  result.text = text;
   if (!tokens.empty()) result.offset = tokens.front().offset;
   return result;
 }
 
-std::optional<PpToken> paste(const PpToken& left, const PpToken& right) {
-  const std::string joined = left.text + right.text;
+std::optional<PpToken> paste(const PpToken& left, const PpToken& right, TokenTexts& texts) {
+  std::string& joined = texts.emplace_back(left.text);
+  joined.append(right.text);
   PpLexer lexer(joined, false);
   PpToken token = lexer.next();
   if (token.kind == PpKind::End || token.spaceBefore || token.unterminated ||
@@ -93,6 +96,7 @@ Result<std::vector<PpToken>> MacroExpander::expand(std::vector<PpToken> tokens,
                                                    const MacroDefinition* self) {
   hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
   spent_ = 0;
+  madeTexts_.clear();
   if (self != nullptr) {
     const std::uint32_t hidden = withMacro(0, self);
     for (PpToken& token : tokens) token.hideSet = hidden;
@@ -104,6 +108,7 @@ Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefiniti
                                                              const MacroDefinition* self) {
   hideNodes_.assign(1, HideNode{nullptr, 0});
   spent_ = 0;
+  madeTexts_.clear();
   const std::uint32_t hidden = self != nullptr ? withMacro(0, self) : 0;
   // The body is the input, as written: only what expanding it makes is
   // charged to the budget.
@@ -199,7 +204,7 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
     if (macro.functionLike && token.is("#")) {
       const int parameter = i + 1 < body.size() ? parameterIndex(macro, body[i + 1]) : -1;
       if (parameter < 0) return NotEvaluated{phraseWith(Phrase::BadStringize, macro.name)};
-      out.push_back(stringize(arguments[static_cast<std::size_t>(parameter)]));
+      out.push_back(stringize(arguments[static_cast<std::size_t>(parameter)], madeTexts_));
       out.back().spaceBefore = token.spaceBefore;
       placemarker = false;
       ++i;
@@ -228,9 +233,10 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
       if (placemarker || out.empty()) {
         append(rightTokens, right.spaceBefore);
       } else {
-        std::optional<PpToken> pasted = paste(out.back(), rightTokens.front());
+        std::optional<PpToken> pasted = paste(out.back(), rightTokens.front(), madeTexts_);
         if (!pasted) {
-          return NotEvaluated{phraseWith(Phrase::BadPaste, out.back().text + rightTokens.front().text)};
+          return NotEvaluated{
+              phraseWith(Phrase::BadPaste, std::string(out.back().text) + std::string(rightTokens.front().text))};
         }
         out.back() = std::move(*pasted);
         out.insert(out.end(), rightTokens.begin() + 1, rightTokens.end());

@@ -15,10 +15,17 @@
 // arguments inside arguments are expanded at most kMaxArgumentDepth deep.
 // The main loop is iterative: the input is a stack of pending tokens to which
 // each replacement is pushed back for rescanning.
+//
+// The tokens that `#` and `##` make view texts that the expander stores; they
+// stay valid until the next call of `expand`. The others view the texts that
+// they were lexed from (the caller's input, the definitions, the SDK table).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "csemantics/MacroEnvironment.h"
@@ -26,6 +33,10 @@
 #include "csemantics/Result.h"
 
 namespace tavrin::csemantics {
+
+// The texts of tokens made by `#` and `##`; a deque, so that a text never
+// moves once its token views it.
+using TokenTexts = std::deque<std::string>;
 
 class MacroExpander {
  public:
@@ -67,14 +78,15 @@ class MacroExpander {
   std::size_t budget_;
   std::size_t spent_ = 0;
   std::vector<HideNode> hideNodes_;
+  TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
 };
 
 // `#`: the tokens as one string literal, spaced as written, with `"` and `\`
-// escaped inside string and character literals.
-[[nodiscard]] PpToken stringize(const std::vector<PpToken>& tokens);
+// escaped inside string and character literals; its text is added to `texts`.
+[[nodiscard]] PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts);
 
 // `##`: the two tokens' bytes as one token, or nothing when they do not make
-// exactly one.
-[[nodiscard]] std::optional<PpToken> paste(const PpToken& left, const PpToken& right);
+// exactly one; its text is added to `texts`.
+[[nodiscard]] std::optional<PpToken> paste(const PpToken& left, const PpToken& right, TokenTexts& texts);
 
 }  // namespace tavrin::csemantics

@@ -8,13 +8,14 @@
 // token: already code page 936) after one space.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "text/Text.h"
 
 namespace tavrin::csemantics {
 
-enum class Phrase {
+enum class Phrase : std::uint8_t {
   CannotEvaluate,         // 无法计算
   Colon,                  // ：
   Semicolon,              // ；

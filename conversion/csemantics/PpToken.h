@@ -2,18 +2,21 @@
 //
 //   "#define A (1+2)" gives  # define A ( 1 + 2 )
 //
-// `text` holds the token's bytes as written (code page 936; a string literal
-// with its prefix and quotes). `spaceBefore` says whether white space or a
+// `text` views the token's bytes as written (code page 936; a string literal
+// with its prefix and quotes) in the text that was lexed, or, for a token that
+// `#` or `##` made, in the store of the expander that made it; a digraph
+// views its usual spelling. Tokens own nothing, so that making them costs no
+// allocation: whoever lexes a text keeps it alive while its tokens are used. `spaceBefore` says whether white space or a
 // comment came before it on its line, which `#` and the value text need.
-// `offset` is where it begins in the text that was read (after line
-// splicing); tokens made by expansion keep the offset of what they came from.
+// `offset` is where it begins in the text that was lexed (after line
+// splicing: the whole source, or one definition's directive when that is read
+// again); tokens made by expansion keep the offset of what they came from.
 // `hideSet` names the macros that must not expand this token again; it is an
 // index into the expander's own store, 0 for the empty set.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace tavrin::csemantics {
@@ -35,7 +38,7 @@ struct PpToken {
   bool unterminated = false;  // a string or character literal without its closing quote
   std::uint32_t hideSet = 0;
   std::size_t offset = 0;
-  std::string text;
+  std::string_view text;
 
   [[nodiscard]] bool is(std::string_view punctuator) const {
     return kind == PpKind::Punctuator && text == punctuator;

@@ -2,48 +2,73 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace tavrin::csemantics {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr std::array<bool, 256> kBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;
+  return blanks;
+}();
+
+bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// C's punctuators, longest first so that the first match is the longest.
-// Digraphs are listed with the spelling they stand for.
+// C's punctuators, grouped by their first byte and longest first in each
+// group, so that the first match in a group is the longest. Digraphs are
+// listed with the spelling they stand for.
 struct Punctuator {
   std::string_view written;
   std::string_view spelling;
 };
 constexpr std::array<Punctuator, 54> kPunctuators = {{
-    {"%:%:", "##"}, {"...", "..."}, {"<<=", "<<="}, {">>=", ">>="}, {"->", "->"},
-    {"++", "++"},   {"--", "--"},   {"<<", "<<"},   {">>", ">>"},   {"<=", "<="},
-    {">=", ">="},   {"==", "=="},   {"!=", "!="},   {"&&", "&&"},   {"||", "||"},
-    {"*=", "*="},   {"/=", "/="},   {"%=", "%="},   {"+=", "+="},   {"-=", "-="},
-    {"&=", "&="},   {"^=", "^="},   {"|=", "|="},   {"##", "##"},   {"<:", "["},
-    {":>", "]"},    {"<%", "{"},    {"%>", "}"},    {"%:", "#"},    {"[", "["},
-    {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},     {"}", "}"},
-    {".", "."},     {"&", "&"},     {"*", "*"},     {"+", "+"},     {"-", "-"},
-    {"~", "~"},     {"!", "!"},     {"/", "/"},     {"%", "%"},     {"<", "<"},
-    {">", ">"},     {"^", "^"},     {"|", "|"},     {"?", "?"},     {":", ":"},
-    {";", ";"},     {"=", "="},     {",", ","},     {"#", "#"},
+    {"%:%:", "##"}, {"%=", "%="},   {"%>", "}"},    {"%:", "#"},    {"%", "%"},
+    {"...", "..."}, {".", "."},
+    {"<<=", "<<="}, {"<<", "<<"},   {"<=", "<="},   {"<:", "["},    {"<%", "{"},    {"<", "<"},
+    {">>=", ">>="}, {">>", ">>"},   {">=", ">="},   {">", ">"},
+    {"->", "->"},   {"--", "--"},   {"-=", "-="},   {"-", "-"},
+    {"++", "++"},   {"+=", "+="},   {"+", "+"},
+    {"==", "=="},   {"=", "="},
+    {"!=", "!="},   {"!", "!"},
+    {"&&", "&&"},   {"&=", "&="},   {"&", "&"},
+    {"||", "||"},   {"|=", "|="},   {"|", "|"},
+    {"*=", "*="},   {"*", "*"},
+    {"/=", "/="},   {"/", "/"},
+    {"^=", "^="},   {"^", "^"},
+    {"##", "##"},   {"#", "#"},
+    {":>", "]"},    {":", ":"},
+    {"[", "["},     {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},
+    {"}", "}"},     {"~", "~"},     {"?", "?"},     {";", ";"},     {",", ","},
 }};
+
+// For each byte, where its group begins in kPunctuators, or kNoGroup.
+constexpr std::uint8_t kNoGroup = 0xFF;
+constexpr std::array<std::uint8_t, 256> kGroupStart = [] {
+  std::array<std::uint8_t, 256> start{};
+  start.fill(kNoGroup);
+  for (std::size_t i = kPunctuators.size(); i-- > 0;) {
+    start[static_cast<unsigned char>(kPunctuators[i].written[0])] = static_cast<std::uint8_t>(i);
+  }
+  return start;
+}();
+
+// The bytes at which skipping the rest of a line must look closer: its end,
+// and the starts of literals and comments.
+constexpr std::array<bool, 256> kLineStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'\n', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
 }  // namespace
 
-std::size_t SplicedText::lineOf(std::size_t offset) const {
-  const auto before = static_cast<std::size_t>(
-      std::upper_bound(splices.begin(), splices.end(), offset) - splices.begin());
-  const auto ends = static_cast<std::size_t>(
-      std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin());
-  return 1 + before + ends;
-}
-
 SplicedText spliceLines(std::string_view source) {
   SplicedText out;
-  out.text.reserve(source.size());
-  std::size_t copied = 0;    // source bytes before this are in out.text
+  out.text = source;
+  std::size_t copied = 0;    // source bytes before this are in *out.joined
   std::size_t boundary = 0;  // a known character boundary, only ever moving forward
   std::size_t pos = 0;
   while ((pos = source.find('\\', pos)) != std::string_view::npos) {
@@ -62,8 +87,12 @@ SplicedText spliceLines(std::string_view source) {
     while (end < source.size() && isBlank(source[end]) && source[end] != '\r') ++end;
     if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
     if (end < source.size() && source[end] == '\n') {
-      out.text.append(source.substr(copied, pos - copied));
-      out.splices.push_back(out.text.size());
+      if (!out.joined) {
+        out.joined = std::make_unique<std::string>();
+        out.joined->reserve(source.size());
+      }
+      out.joined->append(source.substr(copied, pos - copied));
+      out.splices.push_back(out.joined->size());
       copied = end + 1;
       pos = end + 1;
       boundary = pos;
@@ -72,9 +101,9 @@ SplicedText spliceLines(std::string_view source) {
       boundary = pos;
     }
   }
-  out.text.append(source.substr(copied));
-  for (std::size_t end = out.text.find('\n'); end != std::string::npos; end = out.text.find('\n', end + 1)) {
-    out.lineEnds.push_back(end);
+  if (out.joined) {
+    out.joined->append(source.substr(copied));
+    out.text = *out.joined;
   }
   return out;
 }
@@ -82,17 +111,18 @@ SplicedText spliceLines(std::string_view source) {
 bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
+    if (isBlank(text_[pos_])) {  // runs of blanks are common: a tight loop for them
+      do {
+        ++pos_;
+      } while (pos_ < text_.size() && isBlank(text_[pos_]));
+      skipped = true;
+      continue;
+    }
     const char c = text_[pos_];
-    if (isBlank(c) || (c == '\n' && !newlines_)) {
+    if (c == '\n' && !newlines_) {
       ++pos_;
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-      // A comment's delimiters and line ends are bytes below 0x40, which are
-      // never the second byte of a two-byte character: plain searches find them.
-      const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-      comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
-      pos_ = end;
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-      skipBlockComment();
+    } else if (startsComment()) {
+      skipComment();
     } else {
       break;
     }
@@ -101,14 +131,26 @@ bool PpLexer::skipSpace() {
   return skipped;
 }
 
+void PpLexer::skipComment() {
+  if (text_[pos_ + 1] == '*') {
+    skipBlockComment();
+    return;
+  }
+  // A comment's delimiters and line ends are bytes below 0x40, which are
+  // never the second byte of a two-byte character: plain searches find them.
+  const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+  if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+  pos_ = end;
+}
+
 void PpLexer::skipBlockComment() {
   const std::size_t end = text_.find("*/", pos_ + 2);
   if (end == std::string_view::npos) {
     unterminatedComment_ = true;
-    comments_.emplace_back(text_.substr(pos_ + 2));
+    if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2));
     pos_ = text_.size();
   } else {
-    comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
+    if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
     pos_ = end + 2;
   }
 }
@@ -134,20 +176,20 @@ bool PpLexer::skipLiteral(char quote) {
 }
 
 void PpLexer::skipLine() {
+  skipToLineEnd();
+  if (pos_ < text_.size()) ++pos_;
+}
+
+void PpLexer::skipToLineEnd() {
   while (pos_ < text_.size()) {
+    while (pos_ < text_.size() && !kLineStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+    if (pos_ == text_.size()) return;
     const char c = text_[pos_];
-    if (c == '\n') {
-      ++pos_;
-      return;
-    }
+    if (c == '\n') return;
     if (c == '"' || c == '\'') {
       (void)skipLiteral(c);
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-      pos_ = std::min(text_.find('\n', pos_), text_.size());
-    } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-      const std::size_t end = text_.find("*/", pos_ + 2);
-      if (end == std::string_view::npos) unterminatedComment_ = true;
-      pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+    } else if (startsComment()) {
+      skipComment();  // kept as the lexer keeps comments
     } else {
       ++pos_;
     }
@@ -161,7 +203,7 @@ PpToken PpLexer::lexLiteral(std::size_t start, std::size_t prefixLength, PpKind 
   PpToken token;
   token.kind = kind;
   token.offset = start;
-  token.text.assign(text_.substr(start, pos_ - start));
+  token.text = text_.substr(start, pos_ - start);
   token.unterminated = !terminated;
   return token;
 }
@@ -200,10 +242,10 @@ PpToken PpLexer::next() {
 
   if ((isIdentifierByte(c) && !isDigit(c)) || startsDoubleByte(text_, pos_)) {
     while (pos_ < text_.size()) {
-      if (startsDoubleByte(text_, pos_)) {
-        pos_ += 2;
-      } else if (isIdentifierByte(text_[pos_])) {
+      if (isIdentifierByte(text_[pos_])) {  // never a lead byte: the order does not matter
         ++pos_;
+      } else if (startsDoubleByte(text_, pos_)) {
+        pos_ += 2;
       } else {
         break;
       }
@@ -225,18 +267,21 @@ PpToken PpLexer::next() {
     }
     token.kind = PpKind::Number;
   } else {
-    for (const Punctuator& punctuator : kPunctuators) {
-      if (punctuator.written[0] == c && rest.substr(0, punctuator.written.size()) == punctuator.written) {
+    const std::uint8_t group = kGroupStart[static_cast<unsigned char>(c)];
+    for (std::size_t i = group; group != kNoGroup && i < kPunctuators.size() && kPunctuators[i].written[0] == c;
+         ++i) {
+      const Punctuator& punctuator = kPunctuators[i];
+      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
-        token.text.assign(punctuator.spelling);
+        token.text = punctuator.spelling;
         return token;
       }
     }
     pos_ += startsDoubleByte(text_, pos_) ? 2 : 1;
     token.kind = PpKind::Other;
   }
-  token.text.assign(text_.substr(start, pos_ - start));
+  token.text = text_.substr(start, pos_ - start);
   return token;
 }
 

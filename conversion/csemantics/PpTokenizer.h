@@ -4,7 +4,8 @@
 //   PpLexer lexer(text); lexer.next() ...   ->  # define A 1 + 2 <End>
 //
 // `spliceLines` removes every backslash-newline (a backslash followed by
-// optional blanks and a line end, as GCC accepts it). A two-byte character of
+// optional blanks and a line end, as GCC accepts it); a text without one is
+// not copied. A two-byte character of
 // code page 936 is always stepped over whole, so that its second byte, which
 // may be 0x5C, is never taken for a backslash; the same holds in the lexer for
 // quotes and slashes.
@@ -18,7 +19,9 @@
 // Nothing here recurses; every step moves forward.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,14 +32,13 @@
 namespace tavrin::csemantics {
 
 struct SplicedText {
-  std::string text;
+  // The spliced text: `source` itself when it has no backslash-newline (no
+  // copy is made), else `*joined`, which moves with the SplicedText and keeps
+  // its bytes where they are.
+  std::string_view text;
+  std::unique_ptr<std::string> joined;
   // Offsets in `text` at which a backslash-newline was removed, ascending.
   std::vector<std::size_t> splices;
-  // Offsets in `text` of its line ends, ascending.
-  std::vector<std::size_t> lineEnds;
-
-  // The 1-based line of the original text on which `offset` of `text` lies.
-  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
 };
 
 [[nodiscard]] SplicedText spliceLines(std::string_view source);
@@ -56,12 +58,21 @@ class PpLexer {
   // white space like any other.
   explicit PpLexer(std::string_view text, bool newlines = true) : text_(text), newlines_(newlines) {}
 
+  // Starts at `start` of `text`; with `keepComments` false, the comments
+  // skipped are not kept (a reader that does not need them saves the copies).
+  PpLexer(std::string_view text, std::size_t start, bool newlines, bool keepComments)
+      : text_(text), newlines_(newlines), keepComments_(keepComments), pos_(start) {}
+
   // The next token; End at the end, and End again after it.
   PpToken next();
 
   // Skips the rest of the current line without making tokens, past its line
   // end; literals and comments are still honoured.
   void skipLine();
+
+  // The same, but stops before the line end, so that Newline comes next.
+  // The comments met are kept as `next` keeps them.
+  void skipToLineEnd();
 
   // Whether an unterminated `/*` was met.
   [[nodiscard]] bool metUnterminatedComment() const { return unterminatedComment_; }
@@ -75,6 +86,10 @@ class PpLexer {
   // Skips blanks and comments (and line ends unless they are tokens); true if
   // anything was skipped.
   bool skipSpace();
+  [[nodiscard]] bool startsComment() const {
+    return text_[pos_] == '/' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == '/' || text_[pos_ + 1] == '*');
+  }
+  void skipComment();  // the `//` or `/*` comment at the position
   void skipBlockComment();
   // From the opening quote to after the closing one; false if the line or
   // the text ends first.
@@ -83,6 +98,7 @@ class PpLexer {
 
   std::string_view text_;
   bool newlines_;
+  bool keepComments_ = true;
   std::size_t pos_ = 0;
   bool unterminatedComment_ = false;
   std::vector<std::string> comments_;
@@ -93,9 +109,15 @@ class PpLexer {
 
 // Whether a byte can be part of an identifier (a letter, a digit, _ or $);
 // bytes of two-byte characters are handled by the lexer.
-[[nodiscard]] inline bool isIdentifierByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '$';
-}
+inline constexpr std::array<bool, 256> kIdentifierBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '$';
+  }
+  return bytes;
+}();
+
+[[nodiscard]] inline bool isIdentifierByte(char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; }
 
 }  // namespace tavrin::csemantics

@@ -108,7 +108,9 @@ Text joinRemarks(std::initializer_list<std::string_view> parts) {
 }
 
 Text constantLine(std::string_view name, std::string_view field, std::string_view remark) {
-  Text line(kDefaultLinePrefix);
+  Text line;
+  line.reserve(kDefaultLinePrefix.size() + name.size() + field.size() + remark.size() + 8);
+  line.append(kDefaultLinePrefix);
   line.append(name);
   line += ", ";
   line.append(field);

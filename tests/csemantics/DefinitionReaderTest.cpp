@@ -10,22 +10,26 @@ namespace tavrin::csemantics {
 namespace {
 
 // "NAME(params) = body // comment !", one per definition, joined by "; ".
-std::string describe(const std::vector<Definition>& definitions) {
+std::string describe(const DefinitionList& definitions) {
   std::string text;
   for (const Definition& definition : definitions) {
     if (!text.empty()) text += "; ";
-    text += definition.macro.name;
-    if (definition.macro.functionLike) {
+    const MacroDefinition macro = macroOf(definition);
+    EXPECT_EQ(macro.name, definition.name());
+    EXPECT_EQ(macro.functionLike, definition.functionLike);
+    EXPECT_EQ(!macro.body.empty(), definition.hasValue);
+    text += macro.name;
+    if (macro.functionLike) {
       text += '(';
-      for (std::size_t i = 0; i < definition.macro.parameters.size(); ++i) {
+      for (std::size_t i = 0; i < macro.parameters.size(); ++i) {
         if (i > 0) text += ',';
-        text += definition.macro.parameters[i];
+        text += macro.parameters[i];
       }
-      if (definition.macro.variadic) text += "...";
+      if (macro.variadic) text += "...";
       text += ')';
     }
-    text += " = " + spellTokens(definition.macro.body);
-    if (!definition.comment.empty()) text += " // " + definition.comment;
+    text += " = " + spellTokens(macro.body);
+    if (const std::string comment = commentOf(definition); !comment.empty()) text += " // " + comment;
     if (definition.problem) text += " !";
   }
   return text;
@@ -84,27 +88,27 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
 }
 
 TEST(DefinitionReaderTest, UnterminatedLiteralsAreMarked) {
-  const std::vector<Definition> definitions =
+  const DefinitionList definitions =
       readDefinitions("#define Q \"abc\n#define R 'x'\n#define S \"a\\\"\n#define T 'a\\'");
   ASSERT_EQ(definitions.size(), 4u);
-  EXPECT_TRUE(definitions[0].macro.body[0].unterminated);
-  EXPECT_FALSE(definitions[1].macro.body[0].unterminated);
-  EXPECT_TRUE(definitions[2].macro.body[0].unterminated);  // its last quote is escaped
-  EXPECT_TRUE(definitions[3].macro.body[0].unterminated);
+  EXPECT_TRUE(macroOf(definitions[0]).body[0].unterminated);
+  EXPECT_FALSE(macroOf(definitions[1]).body[0].unterminated);
+  EXPECT_TRUE(macroOf(definitions[2]).body[0].unterminated);  // its last quote is escaped
+  EXPECT_TRUE(macroOf(definitions[3]).body[0].unterminated);
 }
 
 TEST(DefinitionReaderTest, LinesCountSplicesAndCommentLines) {
-  const std::vector<Definition> definitions =
+  const DefinitionList definitions =
       readDefinitions("#define A 1 \\\n 2\n/* x\n y */\n\n#define B 3\r\n#define C 4");
   ASSERT_EQ(definitions.size(), 3u);
-  EXPECT_EQ(definitions[0].line, 1u);
-  EXPECT_EQ(definitions[1].line, 6u);
-  EXPECT_EQ(definitions[2].line, 7u);
+  EXPECT_EQ(definitions[0].line(), 1u);
+  EXPECT_EQ(definitions[1].line(), 6u);
+  EXPECT_EQ(definitions[2].line(), 7u);
 }
 
 // The C standard's example of valid and invalid redefinitions.
 TEST(DefinitionReaderTest, RedefinitionsAreComparedByTheStandardsRule) {
-  const std::vector<Definition> definitions = readDefinitions(
+  const DefinitionList definitions = readDefinitions(
       "#define OBJ_LIKE (1-1)\n"
       "#define OBJ_LIKE /* white space */ (1-1) /* other */\n"
       "#define FUNC_LIKE(a) ( a )\n"
@@ -116,8 +120,8 @@ TEST(DefinitionReaderTest, RedefinitionsAreComparedByTheStandardsRule) {
       "#define FUNC_LIKE(b) ( a ) // different parameter usage\n"
       "#define FUNC_LIKE(b) ( b ) // different parameter spelling\n");
   ASSERT_EQ(definitions.size(), 8u);
-  EXPECT_FALSE(definitions[0].firstDefinition);
-  EXPECT_FALSE(definitions[2].firstDefinition);
+  EXPECT_FALSE(definitions[0].firstDefinition());
+  EXPECT_FALSE(definitions[2].firstDefinition());
   const struct Case {
     std::size_t index;
     std::size_t first;
@@ -125,8 +129,8 @@ TEST(DefinitionReaderTest, RedefinitionsAreComparedByTheStandardsRule) {
   } kCases[] = {{1, 0, true}, {3, 2, true}, {4, 0, false}, {5, 0, false}, {6, 2, false}, {7, 2, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.index);
-    ASSERT_TRUE(definitions[c.index].firstDefinition);
-    EXPECT_EQ(*definitions[c.index].firstDefinition, c.first);
+    ASSERT_TRUE(definitions[c.index].firstDefinition());
+    EXPECT_EQ(*definitions[c.index].firstDefinition(), c.first);
     EXPECT_EQ(definitions[c.index].sameAsFirst, c.same);
   }
 }

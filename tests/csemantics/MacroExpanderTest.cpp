@@ -28,7 +28,7 @@ std::string spaced(const std::vector<PpToken>& tokens) {
 std::string expandWith(const std::string& source, const std::string& use,
                        const SdkTable& sdk = test::emptySdkTable(),
                        std::size_t budget = MacroExpander::kDefaultBudget) {
-  const std::vector<Definition> definitions = readDefinitions(source);
+  const DefinitionList definitions = readDefinitions(source);
   MacroEnvironment macros(definitions, sdk);
   MacroExpander expander(macros, budget);
   Result<std::vector<PpToken>> result = expander.expand(tokenize(use));
