@@ -146,7 +146,7 @@ std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, Conve
 }  // namespace
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
-  source = source.substr(0, source.find('\0'));  // a Text ends at its first zero byte
+  source = asText(source);
   Conversion conversion;
   const std::vector<Text> pieces = writeLines(source, sdk, conversion.summary);
   std::size_t size = 0;
