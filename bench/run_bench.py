@@ -42,18 +42,18 @@ def best(command, path):
 
 def best_with_memory(command, path):
     """The fastest of RUNS runs in seconds, and the largest peak resident
-    memory of any run in bytes."""
-    fastest, peak = None, 0
+    memory of RUNS more runs in bytes. The peaks are GNU time's: a child of
+    this script would report the larger of its own peak and Python's, since
+    ru_maxrss survives exec, and Python alone holds about 14 MB."""
+    fastest, _ = best(command, path)
+    peak = 0
+    report = os.path.join(WORK, "peak.txt")
     for _ in range(RUNS):
-        start = time.perf_counter()
         with open(os.devnull, "wb") as sink:
-            child = subprocess.Popen(command + [path], stdout=sink)
-            _, status, usage = os.wait4(child.pid, 0)
-        elapsed = time.perf_counter() - start
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit("%s failed on %s" % (" ".join(command), path))
-        fastest = elapsed if fastest is None else min(fastest, elapsed)
-        peak = max(peak, usage.ru_maxrss * 1024)  # Linux counts KiB
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command + [path],
+                           stdout=sink, check=True)
+        with open(report) as figures:
+            peak = max(peak, int(figures.read().split()[-1]) * 1024)  # KiB
     return fastest, peak
 
 

@@ -23,8 +23,8 @@ table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
   size C does not give (void, a function type, a struct never completed) is
   kept with kind Other and size 0, so that a cast to it still reads as a cast.
 
-The output is a C++ source with three sorted constexpr arrays and
-windowsSdkTable(). It depends only on the compiler and its headers: names are
+The output is a C++ source with three sorted constexpr arrays, an index of
+each by the hash of its names (SdkTable.h), and windowsSdkTable(). It depends only on the compiler and its headers: names are
 sorted by their bytes and each appears once, so the same compiler gives the
 same file byte for byte.
 """
@@ -325,13 +325,34 @@ def byte_order(name):
     return name.encode("latin-1")
 
 
+def name_hash(name):
+    """32-bit FNV-1a over the name's bytes: sdkNameHash in SdkTable.h."""
+    value = 0x811C9DC5
+    for byte in name.encode("latin-1"):
+        value = ((value ^ byte) * 0x01000193) & 0xFFFFFFFF
+    return value
+
+
+def index_arrays(prefix, names):
+    """The index of an array holding `names` in this order: its hashes in
+    ascending order and, beside each, the position of its name."""
+    pairs = sorted((name_hash(name), position) for position, name in enumerate(names))
+    out = []
+    for suffix, column in (("Hashes", 0), ("Entries", 1)):
+        out.append(f"constexpr std::uint32_t k{prefix}{suffix}[] = {{\n")
+        for start in range(0, len(pairs), 10):
+            out.append("    " + " ".join(f"{pair[column]}u," for pair in pairs[start:start + 10]) + "\n")
+        out.append("};\n\n")
+    return out
+
+
 def write_table(path, compiler_version, macros, enumerators, types):
     out = []
     out.append("// The Windows SDK as a 32-bit program sees it: generated at build time by\n")
     out.append("// scripts/generate-sdk-table.py from the mingw-w64 headers. Do not edit.\n")
     out.append(f"// Compiler: {compiler_version}\n")
     out.append(f"// {len(macros)} macros, {len(enumerators)} enumerators, {len(types)} types.\n")
-    out.append('#include "csemantics/SdkTable.h"\n\n#include <string_view>\n\n')
+    out.append('#include "csemantics/SdkTable.h"\n\n#include <cstdint>\n#include <string_view>\n\n')
     out.append("namespace tavrin::csemantics {\nnamespace {\n\nusing namespace std::string_view_literals;\n\n")
     out.append("constexpr SdkMacro kMacros[] = {\n")
     for name in sorted(macros, key=byte_order):
@@ -347,9 +368,16 @@ def write_table(path, compiler_version, macros, enumerators, types):
     for name in sorted(types, key=byte_order):
         kind, size, signed = types[name]
         out.append(f"    {{{cpp_string(name)}, SdkTypeKind::{kind}, {size}, {'true' if signed else 'false'}}},\n")
-    out.append("};\n\n}  // namespace\n\n")
+    out.append("};\n\n")
+    out += index_arrays("Macro", sorted(macros, key=byte_order))
+    out += index_arrays("Enumerator", sorted(enumerators, key=byte_order))
+    out += index_arrays("Type", sorted(types, key=byte_order))
+    out.append("}  // namespace\n\n")
     out.append("const SdkTable& windowsSdkTable() noexcept {\n")
-    out.append("  static constexpr SdkTable table{kMacros, kEnumerators, kTypes};\n")
+    out.append("  static constexpr SdkTable table{kMacros, kEnumerators, kTypes,\n"
+               "                                 {{kMacroHashes, kMacroEntries},\n"
+               "                                  {kEnumeratorHashes, kEnumeratorEntries},\n"
+               "                                  {kTypeHashes, kTypeEntries}}};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
     # Written only when it changes, so that a rerun does not rebuild the table.

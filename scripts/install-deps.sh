@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 fonts-wine xvfb xauth fonts-wqy-microhei
   clang-14 libclang-rt-14-dev valgrind
-  python3
+  python3 time
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #include "csemantics/CSemanticsConverter.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "csemantics/ConstantEvaluator.h"
@@ -78,16 +80,25 @@ class Converter {
   MacroExpander expander_;
 };
 
-// The lines of `source`, in pieces of about kPieceSize bytes: the text never
-// grows by copying itself while the definitions are in memory.
-std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, ConversionSummary& summary) {
+// The lines and counts of the definitions from `begin` to `end`.
+struct Lines {
+  std::vector<Text> pieces;  // of about kPieceSize bytes each
+  ConversionSummary summary;
+};
+
+// The lines of definitions [begin, end), in pieces of about kPieceSize bytes:
+// the text never grows by copying itself while the definitions are in memory.
+Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size_t end, const SdkTable& sdk) {
   constexpr std::size_t kPieceSize = 1 << 16;
-  const DefinitionList definitions = readDefinitions(source);
   Converter converter(definitions, sdk);
-  std::vector<Text> pieces(1);
+  Lines lines;
+  ConversionSummary& summary = lines.summary;
+  std::vector<Text>& pieces = lines.pieces;
+  pieces.resize(1);
   pieces.back().reserve(kPieceSize);
 
-  for (const Definition& definition : definitions) {
+  for (std::size_t index = begin; index < end; ++index) {
+    const Definition& definition = definitions[index];
     if (definition.firstDefinition()) {
       ++summary.redefinitions;
       continue;
@@ -140,19 +151,57 @@ std::vector<Text> writeLines(std::string_view source, const SdkTable& sdk, Conve
                                         joinRemarks({otherValue, comment}));
     }
   }
-  return pieces;
+  return lines;
+}
+
+// How many parts the definitions are evaluated in, one a thread: none with
+// fewer than kPerThread definitions, whose thread would cost more than it
+// saves.
+std::size_t partsFor(std::size_t definitions, unsigned threads) {
+  constexpr std::size_t kPerThread = 4096;
+  constexpr unsigned kMostThreads = 8;
+  if (threads == 0) threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
+  return std::clamp<std::size_t>(definitions / kPerThread, 1, threads);
+}
+
+void add(ConversionSummary& total, const ConversionSummary& part) {
+  total.written += part.written;
+  total.notEvaluated += part.notEvaluated;
+  total.functionLike += part.functionLike;
+  total.empty += part.empty;
+  total.redefinitions += part.redefinitions;
 }
 
 }  // namespace
 
-Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk) {
-  source = asText(source);
+Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads) {
+  const DefinitionList definitions = readDefinitions(asText(source));
+  // Each definition's line depends only on the list and the table, which no
+  // one changes now: the parts share nothing else, and their lines are
+  // joined in order. A part that cannot have a thread runs when its lines
+  // are asked for (launch::deferred).
+  const std::size_t parts = partsFor(definitions.size(), threads);
+  const auto bound = [&](std::size_t part) { return definitions.size() * part / parts; };
+  std::vector<std::future<Lines>> others;
+  for (std::size_t part = 1; part < parts; ++part) {
+    others.push_back(std::async(std::launch::async | std::launch::deferred, [&, part] {
+      return writeLines(definitions, bound(part), bound(part + 1), sdk);
+    }));
+  }
+  std::vector<Lines> lines;
+  lines.push_back(writeLines(definitions, 0, bound(1), sdk));
+  for (std::future<Lines>& other : others) lines.push_back(other.get());
+
   Conversion conversion;
-  const std::vector<Text> pieces = writeLines(source, sdk, conversion.summary);
   std::size_t size = 0;
-  for (const Text& piece : pieces) size += piece.size();
+  for (const Lines& part : lines) {
+    add(conversion.summary, part.summary);
+    for (const Text& piece : part.pieces) size += piece.size();
+  }
   conversion.declarations.reserve(size);
-  for (const Text& piece : pieces) conversion.declarations += piece;
+  for (const Lines& part : lines) {
+    for (const Text& piece : part.pieces) conversion.declarations += piece;
+  }
   return conversion;
 }
 

@@ -40,7 +40,9 @@ struct Conversion {
   ConversionSummary summary;
 };
 
-[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk);
+// Large sources are evaluated by up to `threads` threads at once (0: one a
+// processor, up to eight); the result does not depend on how many.
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0);
 
 // With the table of the Windows SDK (windowsSdkTable()).
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source);

@@ -139,7 +139,6 @@ class DefinitionCollector {
   DefinitionCollector(SplicedText& spliced, std::size_t expected) {
     list_.splicedText_ = std::move(spliced.joined);
     list_.definitions_.reserve(expected);
-    last_.reserve(expected);
     list_.slots_.resize(1024);
   }
 
@@ -149,19 +148,19 @@ class DefinitionCollector {
     const std::size_t mask = list_.slots_.size() - 1;
     std::size_t slot = hash & mask;
     for (; list_.slots_[slot].entry != 0; slot = (slot + 1) & mask) {
-      if (list_.slots_[slot].hash != hash) continue;
-      const std::uint32_t first = list_.slots_[slot].entry - 1;
+      DefinitionList::Slot& entry = list_.slots_[slot];
+      if (entry.hash != hash) continue;
+      const std::uint32_t first = entry.entry - 1;
       if (list_.definitions_[first].name() != definition.name()) continue;
       definition.first_ = first;
       definition.sameAsFirst = sameDefinition(list_.definitions_[first], definition);
-      list_.definitions_[last_[first]].next_ = index;
-      last_[first] = index;
+      list_.definitions_[entry.last].next_ = index;
+      entry.last = index;
       break;
     }
     list_.definitions_.push_back(definition);
-    last_.push_back(index);
     if (list_.slots_[slot].entry == 0) {
-      list_.slots_[slot] = {index + 1, hash};
+      list_.slots_[slot] = {index + 1, hash, index};
       grow();
     }
   }
@@ -184,9 +183,6 @@ class DefinitionCollector {
   }
 
   DefinitionList list_;
-  // For each definition that is the first of its name, the last of that name
-  // so far (the entries of the others are unused).
-  std::vector<std::uint32_t> last_;
   std::size_t firsts_ = 0;
 };
 
@@ -217,11 +213,11 @@ DefinitionList readDefinitions(std::string_view source) {
   // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
   // up to there (no such header exists, and a 32-bit program cannot hold one).
   const std::string_view text = spliced.text.substr(0, std::numeric_limits<std::uint32_t>::max());
-  // Every definition has its own "define": their number bounds the list.
-  std::size_t expected = 0;
-  for (std::size_t at = text.find("define"); at != std::string_view::npos; at = text.find("define", at + 6)) {
-    ++expected;
-  }
+  // Every directive has its own `#`, and the shortest definition ("#define A"
+  // and its line end) takes 10 bytes: the smaller bound is reserved, so that
+  // a text full of `#` does not reserve forty bytes for each.
+  const std::size_t expected = std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')),
+                                        text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected);
   PpLexer lexer(text, 0, true, false);

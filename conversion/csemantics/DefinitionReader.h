@@ -98,6 +98,7 @@ class DefinitionList {
   struct Slot {
     std::uint32_t entry = 0;  // index + 1, 0 for a free slot
     std::uint32_t hash = 0;
+    std::uint32_t last = 0;  // the name's last definition so far, while reading
   };
   std::vector<Slot> slots_;
 };

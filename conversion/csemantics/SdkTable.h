@@ -10,6 +10,12 @@
 // is never edited by hand. Tests build small tables of their own from arrays.
 // Every array is sorted by name (byte order), so that lookups are binary
 // searches and the table needs no start-up work.
+//
+// The generated table also has an index of each array by the hash of its
+// names, so that a lookup reads a few lines of a small array of hashes and,
+// when it finds the name, the one entry: a search through the names
+// themselves would page in much of the table's 9 MB over a few thousand
+// lookups, most of which (the source's own names) miss.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +53,37 @@ struct SdkType {
   bool isSigned = false;
 };
 
+// The hash that the indexes are built with: 32-bit FNV-1a over the name's
+// bytes. scripts/generate-sdk-table.py computes the same.
+[[nodiscard]] constexpr std::uint32_t sdkNameHash(std::string_view name) noexcept {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// An index of one array: `hashes` holds sdkNameHash of every name in
+// ascending order, and `entries[i]` is the position in the array of the name
+// whose hash is `hashes[i]`. Empty for a table without one.
+struct SdkIndex {
+  std::span<const std::uint32_t> hashes;
+  std::span<const std::uint32_t> entries;
+};
+
+struct SdkIndexes {
+  SdkIndex macros;
+  SdkIndex enumerators;
+  SdkIndex types;
+};
+
 class SdkTable {
  public:
-  // Each span must be sorted by name and hold each name once.
+  // Each span must be sorted by name and hold each name once; each index,
+  // if given, must cover its array.
   constexpr SdkTable(std::span<const SdkMacro> macros, std::span<const SdkEnumerator> enumerators,
-                     std::span<const SdkType> types) noexcept
-      : macros_(macros), enumerators_(enumerators), types_(types) {}
+                     std::span<const SdkType> types, SdkIndexes indexes = {}) noexcept
+      : macros_(macros), enumerators_(enumerators), types_(types), indexes_(indexes) {}
 
   // Null when the table does not have the name.
   [[nodiscard]] const SdkMacro* findMacro(std::string_view name) const noexcept;
@@ -62,11 +93,13 @@ class SdkTable {
   [[nodiscard]] std::span<const SdkMacro> macros() const noexcept { return macros_; }
   [[nodiscard]] std::span<const SdkEnumerator> enumerators() const noexcept { return enumerators_; }
   [[nodiscard]] std::span<const SdkType> types() const noexcept { return types_; }
+  [[nodiscard]] const SdkIndexes& indexes() const noexcept { return indexes_; }
 
  private:
   std::span<const SdkMacro> macros_;
   std::span<const SdkEnumerator> enumerators_;
   std::span<const SdkType> types_;
+  SdkIndexes indexes_;
 };
 
 // The table of the Windows SDK, generated from the mingw-w64 headers.

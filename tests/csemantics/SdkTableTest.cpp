@@ -1,6 +1,7 @@
 // The generated Windows SDK table: what a 32-bit program sees in the
-// mingw-w64 headers, and the order that lookups rely on. These tests read the
-// arrays through their spans, so that they check the generated data itself.
+// mingw-w64 headers, and the order and the index that lookups rely on. These
+// tests read the arrays through their spans, so that they check the generated
+// data itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,40 @@ TEST(SdkTableTest, EveryArrayIsSortedByBytesWithEachNameOnce) {
   expectSortedAndUnique(sdk.enumerators());
   expectSortedAndUnique(sdk.types());
 }
+
+// The index must lead to every entry: a name it misses would read as
+// undefined, and no other test would notice which.
+template <typename Entry, typename Find>
+void expectIndexFindsEveryEntry(std::span<const Entry> entries, const SdkIndex& index, Find find) {
+  ASSERT_EQ(index.hashes.size(), entries.size());
+  ASSERT_EQ(index.entries.size(), entries.size());
+  ASSERT_TRUE(std::is_sorted(index.hashes.begin(), index.hashes.end()));
+  for (const Entry& entry : entries) {
+    ASSERT_EQ(find(entry.name), &entry) << entry.name;
+    const std::string longer = std::string(entry.name) + "_";
+    const Entry* other = find(longer);
+    ASSERT_TRUE(other == nullptr || other->name == longer) << longer;
+  }
+}
+
+TEST(SdkTableTest, TheHashIndexFindsEveryNameAndOnlyIt) {
+  const SdkTable& sdk = windowsSdkTable();
+  expectIndexFindsEveryEntry(sdk.macros(), sdk.indexes().macros,
+                             [&](std::string_view name) { return sdk.findMacro(name); });
+  expectIndexFindsEveryEntry(sdk.enumerators(), sdk.indexes().enumerators,
+                             [&](std::string_view name) { return sdk.findEnumerator(name); });
+  expectIndexFindsEveryEntry(sdk.types(), sdk.indexes().types,
+                             [&](std::string_view name) { return sdk.findType(name); });
+  EXPECT_EQ(sdk.findMacro(""), nullptr);
+  EXPECT_EQ(sdk.findMacro("WM_USER_"), nullptr);
+  EXPECT_EQ(sdk.findType("wm_user"), nullptr);
+}
+
+// The generator computes the same hash in Python; these are FNV-1a's own
+// published values.
+static_assert(sdkNameHash("") == 0x811C9DC5u);
+static_assert(sdkNameHash("a") == 0xE40C292Cu);
+static_assert(sdkNameHash("foobar") == 0xBF9CF968u);
 
 TEST(SdkTableTest, HoldsTheWholeSdkNotASample) {
   const SdkTable& sdk = windowsSdkTable();
