@@ -210,5 +210,52 @@ TEST(CSemanticsConverterTest, BytesOutsideTheCodePageAndZeroBytes) {
   }
 }
 
+
+// A large source is evaluated in parts on several threads. Names used across
+// the parts' bounds, in both directions, later definitions in other parts,
+// and the counts must come out as one thread gives them.
+TEST(CSemanticsConverterTest, ThreadsChangeNothing) {
+  constexpr int kNames = 20000;  // enough for four parts
+  const auto name = [](int i) {
+    std::string text = "N";
+    text += std::to_string(i);
+    return text;
+  };
+  std::string source;
+  for (int i = 0; i < kNames; ++i) {
+    source += "#define ";
+    source += name(i);
+    if (i % 5 == 0) {
+      source += " (";
+      source += name((i * 7919 + 13) % kNames);
+      source += " + 1) // ";
+    } else if (i % 5 == 1) {
+      source += " F(";
+    } else {
+      source += " ";
+    }
+    source += std::to_string(i);
+    source += i % 5 == 1 ? ")\n" : "\n";
+  }
+  source += "#define F(x) ((x) * 2)\n#define E\n";
+  for (int i = 0; i < kNames; i += 3) {
+    source += "#define ";
+    source += name(i);
+    source += " 0x";
+    source += std::to_string(i);
+    source += "\n";
+  }
+
+  const Conversion one = convertWithCSemantics(source, test::testSdkTable(), 1);
+  ASSERT_EQ(one.summary.written, static_cast<std::size_t>(kNames));
+  ASSERT_GT(one.summary.redefinitions, 0u);
+  for (const unsigned threads : {2u, 4u, 0u}) {
+    SCOPED_TRACE(threads);
+    const Conversion many = convertWithCSemantics(source, test::testSdkTable(), threads);
+    EXPECT_EQ(many.declarations, one.declarations);
+    EXPECT_EQ(counts(many.summary), counts(one.summary));
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::csemantics
