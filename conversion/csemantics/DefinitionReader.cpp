@@ -1,6 +1,7 @@
 #include "csemantics/DefinitionReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -60,6 +61,44 @@ bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
     if (!last.is(",")) return false;
     last = lexer.next();
   }
+}
+
+// Where the name of a directive stands, when the directive has the shape of
+// nearly every definition: after the `#`, blanks, `define`, blanks and the
+// name, followed by neither a comment nor a two-byte character. That shape is
+// read here without making tokens; for any other the lexer reads the
+// directive, with the same outcome.
+struct NameAt {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+std::optional<NameAt> plainDefineName(std::string_view text, std::size_t at) {
+  constexpr std::string_view kDefine = "define";
+  const auto isSpaceOrTab = [&](std::size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+  while (isSpaceOrTab(at)) ++at;
+  if (text.substr(at, kDefine.size()) != kDefine || !isSpaceOrTab(at + kDefine.size())) return std::nullopt;
+  at += kDefine.size();
+  while (isSpaceOrTab(at)) ++at;
+  if (at == text.size() || !isIdentifierByte(text[at]) || (text[at] >= '0' && text[at] <= '9')) return std::nullopt;
+  NameAt name{at, at};
+  while (name.end < text.size() && isIdentifierByte(text[name.end])) ++name.end;
+  if (name.end < text.size() && static_cast<unsigned char>(text[name.end]) >= 0x80) return std::nullopt;
+  return name;
+}
+
+// How many times `byte` occurs in `text`: memchr finds them far faster than
+// a loop over every byte.
+std::size_t countOf(std::string_view text, char byte) {
+  if (text.empty()) return 0;  // memchr must not see the null of an empty view
+  std::size_t count = 0;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (const void* found = std::memchr(at, byte, static_cast<std::size_t>(end - at))) {
+    ++count;
+    at = static_cast<const char*>(found) + 1;
+  }
+  return count;
 }
 
 std::uint32_t hashOf(std::string_view name) {
@@ -216,7 +255,7 @@ DefinitionList readDefinitions(std::string_view source) {
   // Every directive has its own `#`, and the shortest definition ("#define A"
   // and its line end) takes 10 bytes: the smaller bound is reserved, so that
   // a text full of `#` does not reserve forty bytes for each.
-  const std::size_t expected = std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')),
+  const std::size_t expected = std::min(countOf(text, '#'),
                                         text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected);
@@ -228,8 +267,7 @@ DefinitionList readDefinitions(std::string_view source) {
   std::size_t line = 1;
   std::size_t splicesBefore = 0;
   const auto lineOf = [&](std::size_t offset) {
-    line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
-                                                text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    line += countOf(text.substr(countedTo, offset - countedTo), '\n');
     countedTo = offset;
     while (splicesBefore < splices.size() && splices[splicesBefore] <= offset) ++splicesBefore;
     return line + splicesBefore;
@@ -250,16 +288,23 @@ DefinitionList readDefinitions(std::string_view source) {
     const bool commentOpenBefore = lexer.metUnterminatedComment();
     const std::size_t directiveOffset = token.offset;
     const std::size_t directiveStart = lexer.position();  // after the `#`
-    PpToken keyword = lexer.next();
     PpToken name;
-    if (keyword.kind == PpKind::Identifier && keyword.text == "define") name = lexer.next();
-    if (name.kind != PpKind::Identifier) {
-      // Another directive, a null one, or a `#define` without a name.
-      const PpToken& seen = keyword.kind == PpKind::Identifier && keyword.text == "define" ? name : keyword;
-      if (seen.kind == PpKind::End) break;
-      if (seen.kind != PpKind::Newline) lexer.skipLine();
-      token = lexer.next();
-      continue;
+    if (const std::optional<NameAt> plain = plainDefineName(text, directiveStart)) {
+      name.kind = PpKind::Identifier;
+      name.offset = plain->begin;
+      name.text = text.substr(plain->begin, plain->end - plain->begin);
+      lexer.seek(plain->end);
+    } else {
+      PpToken keyword = lexer.next();
+      if (keyword.kind == PpKind::Identifier && keyword.text == "define") name = lexer.next();
+      if (name.kind != PpKind::Identifier) {
+        // Another directive, a null one, or a `#define` without a name.
+        const PpToken& seen = keyword.kind == PpKind::Identifier && keyword.text == "define" ? name : keyword;
+        if (seen.kind == PpKind::End) break;
+        if (seen.kind != PpKind::Newline) lexer.skipLine();
+        token = lexer.next();
+        continue;
+      }
     }
 
     const std::size_t line = lineOf(directiveOffset);

@@ -229,10 +229,11 @@ Result<CValue> decodeNumber(std::string_view literal) {
       if (digit < 10) return NotEvaluated{phraseWith(Phrase::InvalidNumber, literal)};
       break;
     }
-    if (value > (~std::uint64_t{0} - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
+    // Without a division for each digit: numbers are many.
+    if (__builtin_mul_overflow(value, static_cast<std::uint64_t>(base), &value) ||
+        __builtin_add_overflow(value, static_cast<std::uint64_t>(digit), &value)) {
       tooLarge = true;
     }
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
   }
   if (i == firstDigit) return NotEvaluated{phraseWith(Phrase::InvalidNumber, literal)};
 
@@ -241,7 +242,10 @@ Result<CValue> decodeNumber(std::string_view literal) {
   for (const char c : written) lowered += lower(c);
   const Suffix* suffix = nullptr;
   for (const Suffix& candidate : kSuffixes) {
-    if (candidate.lowered == lowered) suffix = &candidate;
+    if (candidate.lowered == lowered) {
+      suffix = &candidate;
+      break;
+    }
   }
   // `ll` must be written in one case: lL and Ll are no suffix of C.
   if (suffix != nullptr && suffix->longs == 2 && written.find("ll") == std::string_view::npos &&
@@ -260,17 +264,18 @@ Result<CValue> decodeNumber(std::string_view literal) {
   }
 
   // C's lists, with long as wide as int and long long as wide as 64 bits.
-  std::vector<CType> candidates;
+  std::array<CType, 6> candidates{};  // every number has one, so no allocation
+  std::size_t count = 0;
   const bool decimal = base == 10;
   const auto add = [&](CType type, bool alsoUnsigned) {
-    if (!suffix->unsignedSuffix) candidates.push_back(type);
-    if (suffix->unsignedSuffix || alsoUnsigned) candidates.push_back(CType{type.bits, false});
+    if (!suffix->unsignedSuffix) candidates[count++] = type;
+    if (suffix->unsignedSuffix || alsoUnsigned) candidates[count++] = CType{type.bits, false};
   };
   if (suffix->longs == 0) add(kInt, !decimal);
   if (suffix->longs <= 1) add(kInt, !decimal);  // long
   add(kLongLong, !decimal);
-  for (const CType type : candidates) {
-    if (fits(value, type)) return CValue::integer(value, type);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (fits(value, candidates[k])) return CValue::integer(value, candidates[k]);
   }
   // GCC gives an unsuffixed decimal beyond long long the type unsigned long long.
   return CValue::integer(value, kUnsignedLongLong);

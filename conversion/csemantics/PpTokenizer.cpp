@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tavrin::csemantics {
@@ -112,9 +113,13 @@ bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
     if (isBlank(text_[pos_])) {  // runs of blanks are common: a tight loop for them
-      do {
-        ++pos_;
-      } while (pos_ < text_.size() && isBlank(text_[pos_]));
+      // Headers align their values with runs of spaces: eight at a time.
+      constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+      std::uint64_t eight = 0;
+      while (pos_ + 8 <= text_.size() && (std::memcpy(&eight, text_.data() + pos_, 8), eight == kEightSpaces)) {
+        pos_ += 8;
+      }
+      while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
       skipped = true;
       continue;
     }

@@ -82,6 +82,10 @@ class PpLexer {
 
   [[nodiscard]] std::size_t position() const { return pos_; }
 
+  // Continues at `position`, where a token ends, for a reader that has read
+  // the text before it without the lexer.
+  void seek(std::size_t position) { pos_ = position; }
+
  private:
   // Skips blanks and comments (and line ends unless they are tokens); true if
   // anything was skipped.

@@ -47,6 +47,12 @@ Text oneLine(std::string_view text) {
   Text line;
   line.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Printable ASCII, the most of any remark, is copied a run at a time.
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+    line.append(text.substr(i, plain - i));
+    if (plain == text.size()) break;
+    i = plain;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (startsDoubleByte(text, i)) {
       line.append(text.substr(i, 2));
