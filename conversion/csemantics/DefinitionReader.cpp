@@ -101,6 +101,22 @@ std::size_t countOf(std::string_view text, char byte) {
   return count;
 }
 
+// What follows the name of a definition that plainDefineName read, when
+// that is quickly told: blanks, then the line end (no value) or the first
+// byte of the value. Null when a parameter list or a comment may follow.
+struct ValueAt {
+  bool present = false;
+  std::size_t at = 0;  // the first byte of the value, or the line end
+};
+
+std::optional<ValueAt> plainValue(std::string_view text, std::size_t at) {
+  if (at < text.size() && text[at] == '(') return std::nullopt;
+  while (at < text.size() && isBlankByte(text[at])) ++at;
+  if (at == text.size() || text[at] == '\n') return ValueAt{false, at};
+  if (text[at] == '/') return std::nullopt;
+  return ValueAt{true, at};
+}
+
 std::uint32_t hashOf(std::string_view name) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
 }
@@ -289,7 +305,8 @@ DefinitionList readDefinitions(std::string_view source) {
     const std::size_t directiveOffset = token.offset;
     const std::size_t directiveStart = lexer.position();  // after the `#`
     PpToken name;
-    if (const std::optional<NameAt> plain = plainDefineName(text, directiveStart)) {
+    const std::optional<NameAt> plain = plainDefineName(text, directiveStart);
+    if (plain) {
       name.kind = PpKind::Identifier;
       name.offset = plain->begin;
       name.text = text.substr(plain->begin, plain->end - plain->begin);
@@ -308,22 +325,30 @@ DefinitionList readDefinitions(std::string_view source) {
     }
 
     const std::size_t line = lineOf(directiveOffset);
-    MacroDefinition parameters;  // only for reading them
     std::optional<Phrase> problem;
-    PpToken next = lexer.next();
-    const bool functionLike = next.is("(") && !next.spaceBefore;
-    if (functionLike) {
-      if (readParameters(lexer, parameters, next)) {
-        next = lexer.next();
-      } else {
-        problem = Phrase::BadParameters;
-      }
-    }
-    const bool hasValue = next.kind != PpKind::Newline && next.kind != PpKind::End;
-    if (hasValue) {  // the rest is read again when it is wanted
-      lexer.skipToLineEnd();
+    bool functionLike = false;
+    bool hasValue = false;
+    PpToken next;
+    if (const std::optional<ValueAt> value = plain ? plainValue(text, plain->end) : std::nullopt) {
+      hasValue = value->present;
+      lexer.seek(value->at);
+    } else {
       next = lexer.next();
+      functionLike = next.is("(") && !next.spaceBefore;
+      if (functionLike) {
+        MacroDefinition parameters;  // only for reading them
+        if (readParameters(lexer, parameters, next)) {
+          next = lexer.next();
+        } else {
+          problem = Phrase::BadParameters;
+        }
+      }
+      hasValue = next.kind != PpKind::Newline && next.kind != PpKind::End;
+      if (!hasValue) lexer.seek(next.offset);  // the line end comes next again
     }
+    // The rest is read again when it is wanted.
+    if (hasValue) lexer.skipToLineEnd();
+    next = lexer.next();
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
     Definition definition(text.substr(directiveStart, next.offset - directiveStart),

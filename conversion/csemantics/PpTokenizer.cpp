@@ -9,13 +9,6 @@
 namespace tavrin::csemantics {
 namespace {
 
-constexpr std::array<bool, 256> kBlanks = [] {
-  std::array<bool, 256> blanks{};
-  for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;
-  return blanks;
-}();
-
-bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // C's punctuators, grouped by their first byte and longest first in each
@@ -85,7 +78,7 @@ SplicedText spliceLines(std::string_view source) {
       continue;
     }
     std::size_t end = pos + 1;
-    while (end < source.size() && isBlank(source[end]) && source[end] != '\r') ++end;
+    while (end < source.size() && isBlankByte(source[end]) && source[end] != '\r') ++end;
     if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
     if (end < source.size() && source[end] == '\n') {
       if (!out.joined) {
@@ -112,14 +105,14 @@ SplicedText spliceLines(std::string_view source) {
 bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
-    if (isBlank(text_[pos_])) {  // runs of blanks are common: a tight loop for them
+    if (isBlankByte(text_[pos_])) {  // runs of blanks are common: a tight loop for them
       // Headers align their values with runs of spaces: eight at a time.
       constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
       std::uint64_t eight = 0;
       while (pos_ + 8 <= text_.size() && (std::memcpy(&eight, text_.data() + pos_, 8), eight == kEightSpaces)) {
         pos_ += 8;
       }
-      while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+      while (pos_ < text_.size() && isBlankByte(text_[pos_])) ++pos_;
       skipped = true;
       continue;
     }

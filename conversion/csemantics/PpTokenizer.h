@@ -124,4 +124,14 @@ inline constexpr std::array<bool, 256> kIdentifierBytes = [] {
 
 [[nodiscard]] inline bool isIdentifierByte(char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; }
 
+// Whether a byte is a blank within a line: white space other than the line
+// end.
+inline constexpr std::array<bool, 256> kBlankBytes = [] {
+  std::array<bool, 256> blanks{};
+  for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;
+  return blanks;
+}();
+
+[[nodiscard]] inline bool isBlankByte(char c) { return kBlankBytes[static_cast<unsigned char>(c)]; }
+
 }  // namespace tavrin::csemantics

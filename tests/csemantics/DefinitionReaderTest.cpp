@@ -80,6 +80,13 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
       {"#define Q 'a\n#define R 1", "Q = 'a; R = 1"},
       {"#define B 1 \\ 2\n#define R 1", "B = 1 \\ 2; R = 1"},
       {"#define E 1 \\", "E = 1 \\"},
+      // Where a value begins, or whether there is one, right after the name.
+      {"#define A\r\n#define B\v\f2\r\n", "A = ; B = 2"},
+      {"#define A 1\n#define B\t", "A = 1; B = "},
+      {"#define A", "A = "},
+      {"#define A/2", "A = /2"},
+      {"#define A (", "A = ("},
+      {"#define A\xD6\xD0 1", "A\xD6\xD0 = 1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.source);
