@@ -164,6 +164,27 @@ std::size_t partsFor(std::size_t definitions, unsigned threads) {
   return std::clamp<std::size_t>(definitions / kPerThread, 1, threads);
 }
 
+// Where each of `parts` parts of the definitions begins, and the end: parts
+// of about equal work. The work is in the first definitions of names, each
+// evaluated, and once more when a later definition of the name follows; a
+// later one is only counted where it stands, and most of them stand late.
+std::vector<std::size_t> partBounds(const DefinitionList& definitions, std::size_t parts) {
+  const auto work = [](const Definition& definition) -> std::size_t {
+    if (definition.firstDefinition()) return 0;
+    return definition.nextDefinition() ? 2 : 1;
+  };
+  std::size_t total = 0;
+  for (const Definition& definition : definitions) total += work(definition);
+  std::vector<std::size_t> bounds{0};
+  std::size_t done = 0;
+  for (std::size_t index = 0; index < definitions.size() && bounds.size() < parts; ++index) {
+    done += work(definitions[index]);
+    if (done * parts >= total * bounds.size()) bounds.push_back(index + 1);
+  }
+  while (bounds.size() <= parts) bounds.push_back(definitions.size());
+  return bounds;
+}
+
 void add(ConversionSummary& total, const ConversionSummary& part) {
   total.written += part.written;
   total.notEvaluated += part.notEvaluated;
@@ -181,7 +202,8 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, u
   // joined in order. A part that cannot have a thread runs when its lines
   // are asked for (launch::deferred).
   const std::size_t parts = partsFor(definitions.size(), threads);
-  const auto bound = [&](std::size_t part) { return definitions.size() * part / parts; };
+  const std::vector<std::size_t> bounds = partBounds(definitions, parts);
+  const auto bound = [&](std::size_t part) { return bounds[part]; };
   std::vector<std::future<Lines>> others;
   for (std::size_t part = 1; part < parts; ++part) {
     others.push_back(std::async(std::launch::async | std::launch::deferred, [&, part] {
