@@ -29,32 +29,39 @@ bool givesLine(const Definition& definition) { return !definition.functionLike &
 class Converter {
  public:
   Converter(const DefinitionList& definitions, const SdkTable& sdk)
-      : sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
+      : definitions_(definitions), sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
 
-  Outcome evaluate(const Definition& definition) {
+  Outcome evaluate(std::size_t index) {
+    const Definition& definition = definitions_[index];
     MacroDefinition macro = macroOf(definition);
-    std::vector<PpToken>& body = macro.body;
     Outcome out;
-    out.valueText = spellTokens(body);
+    out.valueText = spellTokens(macro.body);
     if (definition.problem) {
       out.remark = phrase(*definition.problem);
       return out;
     }
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
-    const bool expands = std::any_of(body.begin(), body.end(), [](const PpToken& token) {
+    const bool expands = std::any_of(macro.body.begin(), macro.body.end(), [](const PpToken& token) {
       return token.kind == PpKind::Identifier || token.is("##");
     });
+    std::vector<PpToken> body;
     if (expands) {
       macros_.forgetSourceMacros();  // what the last definition needed is not kept
-      // Expanded as a use of the name would be, so that `##` pastes too.
+      // Expanded as a use of the name would be, so that `##` pastes too. A
+      // first definition is the macro its name stands for.
+      const MacroDefinition* self = definition.firstDefinition()
+                                        ? macros_.find(definition.name())
+                                        : macros_.keepSourceMacro(index, std::move(macro));
       Result<std::vector<PpToken>> expanded =
-          expander_.expandDefinition(macro, macros_.find(definition.name()));
+          expander_.expandDefinition(definition.firstDefinition() ? macro : *self, self);
       if (!expanded) {
         out.remark = expanded.reason();
         return out;
       }
       body = std::move(expanded.value());
+    } else {
+      body = std::move(macro.body);
     }
     Result<Evaluation> evaluation = evaluateConstant(body, sdk_);
     if (!evaluation) {
@@ -75,6 +82,7 @@ class Converter {
   }
 
  private:
+  const DefinitionList& definitions_;
   const SdkTable& sdk_;
   MacroEnvironment macros_;
   MacroExpander expander_;
@@ -111,7 +119,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       ++summary.empty;
       continue;
     }
-    const Outcome outcome = converter.evaluate(definition);
+    const Outcome outcome = converter.evaluate(index);
 
     // The value text of the first later definition of the name that gives a
     // different value.
@@ -123,7 +131,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       Text laterText;
       bool different = true;
       if (givesLine(later)) {
-        Outcome laterOutcome = converter.evaluate(later);
+        Outcome laterOutcome = converter.evaluate(*next);
         laterText = std::move(laterOutcome.valueText);
         different = outcome.evaluated != laterOutcome.evaluated ||
                     (outcome.evaluated ? outcome.field != laterOutcome.field : outcome.valueText != laterText);

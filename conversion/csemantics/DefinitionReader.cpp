@@ -245,6 +245,7 @@ MacroDefinition macroOf(const Definition& definition) {
   MacroDefinition macro;
   macro.name.assign(definition.name());
   macro.functionLike = definition.functionLike;
+  macro.body.reserve(4);  // most values are a few tokens: one allocation for them
   PpLexer lexer(definition.directive(), afterName(definition), false, false);
   PpToken next = lexer.next();
   if (next.is("(") && !next.spaceBefore && readParameters(lexer, macro, next)) next = lexer.next();

@@ -63,6 +63,12 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
   return nullptr;
 }
 
+const MacroDefinition* MacroEnvironment::keepSourceMacro(std::size_t index, MacroDefinition macro) {
+  std::unique_ptr<MacroDefinition>& kept = source_[index];
+  if (!kept) kept = std::make_unique<MacroDefinition>(std::move(macro));
+  return kept.get();
+}
+
 void MacroEnvironment::forgetSourceMacros() {
   if (source_.size() > kKeptSourceMacros) source_.clear();
 }

@@ -38,6 +38,12 @@ class MacroEnvironment {
 
   [[nodiscard]] const MacroDefinition* find(std::string_view name);
 
+  // Keeps `macro`, which the caller read with macroOf from the source's
+  // definition `index`, the first of its name, as `find` would keep it, and
+  // gives its address: a caller that has read the macro already spares
+  // `find` reading it again.
+  const MacroDefinition* keepSourceMacro(std::size_t index, MacroDefinition macro);
+
   // Drops the source's macros tokenized so far when there are many of them;
   // the addresses that `find` gave for them are invalid then.
   void forgetSourceMacros();
