@@ -201,36 +201,47 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
   total.redefinitions += part.redefinitions;
 }
 
-}  // namespace
-
-Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads) {
-  const DefinitionList definitions = readDefinitions(asText(source));
+// The lines of every definition of `source`, in parts. The definitions are
+// gone when this returns, before the parts are joined.
+std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads) {
+  const DefinitionList definitions = readDefinitions(source);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
   // are asked for (launch::deferred).
   const std::size_t parts = partsFor(definitions.size(), threads);
   const std::vector<std::size_t> bounds = partBounds(definitions, parts);
-  const auto bound = [&](std::size_t part) { return bounds[part]; };
   std::vector<std::future<Lines>> others;
   for (std::size_t part = 1; part < parts; ++part) {
     others.push_back(std::async(std::launch::async | std::launch::deferred, [&, part] {
-      return writeLines(definitions, bound(part), bound(part + 1), sdk);
+      return writeLines(definitions, bounds[part], bounds[part + 1], sdk);
     }));
   }
   std::vector<Lines> lines;
-  lines.push_back(writeLines(definitions, 0, bound(1), sdk));
+  lines.push_back(writeLines(definitions, 0, bounds[1], sdk));
   for (std::future<Lines>& other : others) lines.push_back(other.get());
+  return lines;
+}
 
+}  // namespace
+
+Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads) {
+  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads);
   Conversion conversion;
   std::size_t size = 0;
   for (const Lines& part : lines) {
     add(conversion.summary, part.summary);
     for (const Text& piece : part.pieces) size += piece.size();
   }
-  conversion.declarations.reserve(size);
-  for (const Lines& part : lines) {
-    for (const Text& piece : part.pieces) conversion.declarations += piece;
+  // Each piece is copied to its place from the last to the first and let go
+  // at once, so that the text and its pieces are never both whole in memory.
+  conversion.declarations.resize(size);
+  for (auto part = lines.rbegin(); part != lines.rend(); ++part) {
+    for (auto piece = part->pieces.rbegin(); piece != part->pieces.rend(); ++piece) {
+      size -= piece->size();
+      std::copy(piece->begin(), piece->end(), conversion.declarations.begin() + static_cast<std::ptrdiff_t>(size));
+      Text().swap(*piece);
+    }
   }
   return conversion;
 }
