@@ -21,8 +21,11 @@ struct Outcome {
   bool evaluated = false;
   Text field;      // evaluated: the value field
   Text remark;     // evaluated: the tool's remark; otherwise the reason
-  Text valueText;  // the definition's value, spelled
+  Text valueText;  // not evaluated: the definition's value, spelled
 };
+
+// The value of a definition as its line shows it.
+Text valueTextOf(const Definition& definition) { return spellTokens(macroOf(definition).body); }
 
 bool givesLine(const Definition& definition) { return !definition.functionLike && definition.hasValue; }
 
@@ -33,13 +36,16 @@ class Converter {
 
   Outcome evaluate(std::size_t index) {
     const Definition& definition = definitions_[index];
-    MacroDefinition macro = macroOf(definition);
-    Outcome out;
-    out.valueText = spellTokens(macro.body);
-    if (definition.problem) {
-      out.remark = phrase(*definition.problem);
+    // Most values evaluate: the value text is spelled only for those that
+    // do not, reading the definition again.
+    const auto notEvaluated = [&](Text reason) {
+      Outcome out;
+      out.remark = std::move(reason);
+      out.valueText = valueTextOf(definition);
       return out;
-    }
+    };
+    if (definition.problem) return notEvaluated(phrase(*definition.problem));
+    MacroDefinition macro = macroOf(definition);
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
     const bool expands = std::any_of(macro.body.begin(), macro.body.end(), [](const PpToken& token) {
@@ -55,24 +61,16 @@ class Converter {
                                         : macros_.keepSourceMacro(index, std::move(macro));
       Result<std::vector<PpToken>> expanded =
           expander_.expandDefinition(definition.firstDefinition() ? macro : *self, self);
-      if (!expanded) {
-        out.remark = expanded.reason();
-        return out;
-      }
+      if (!expanded) return notEvaluated(expanded.reason());
       body = std::move(expanded.value());
     } else {
       body = std::move(macro.body);
     }
     Result<Evaluation> evaluation = evaluateConstant(body, sdk_);
-    if (!evaluation) {
-      out.remark = evaluation.reason();
-      return out;
-    }
+    if (!evaluation) return notEvaluated(evaluation.reason());
     Result<ValueField> field = formatValue(evaluation.value().value);
-    if (!field) {
-      out.remark = field.reason();
-      return out;
-    }
+    if (!field) return notEvaluated(field.reason());
+    Outcome out;
     out.evaluated = true;
     out.field = std::move(field.value().field);
     out.remark = joinRemarks({field.value().remark, evaluation.value().signedOverflow
@@ -128,18 +126,15 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
          next = definitions[*next].nextDefinition()) {
       const Definition& later = definitions[*next];
       if (later.sameAsFirst) continue;
-      Text laterText;
       bool different = true;
       if (givesLine(later)) {
-        Outcome laterOutcome = converter.evaluate(*next);
-        laterText = std::move(laterOutcome.valueText);
+        const Outcome laterOutcome = converter.evaluate(*next);
         different = outcome.evaluated != laterOutcome.evaluated ||
-                    (outcome.evaluated ? outcome.field != laterOutcome.field : outcome.valueText != laterText);
-      } else {
-        laterText = spellTokens(macroOf(later).body);
+                    (outcome.evaluated ? outcome.field != laterOutcome.field
+                                       : outcome.valueText != laterOutcome.valueText);
       }
       if (different) {
-        otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + laterText;
+        otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + valueTextOf(later);
         break;
       }
     }
@@ -151,12 +146,12 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       pieces.back().reserve(kPieceSize + kPieceSize / 4);
     }
     if (outcome.evaluated) {
-      pieces.back() +=
-          constantLine(definition.name(), outcome.field, joinRemarks({outcome.remark, otherValue, comment}));
+      writeConstantLine(pieces.back(), definition.name(), outcome.field,
+                        joinRemarks({outcome.remark, otherValue, comment}));
     } else {
       ++summary.notEvaluated;
-      pieces.back() += notEvaluatedLine(definition.name(), outcome.remark, outcome.valueText,
-                                        joinRemarks({otherValue, comment}));
+      writeNotEvaluatedLine(pieces.back(), definition.name(), outcome.remark, outcome.valueText,
+                            joinRemarks({otherValue, comment}));
     }
   }
   return lines;

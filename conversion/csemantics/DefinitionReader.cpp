@@ -243,7 +243,7 @@ class DefinitionCollector {
 
 MacroDefinition macroOf(const Definition& definition) {
   MacroDefinition macro;
-  macro.name.assign(definition.name());
+  macro.name = definition.name();
   macro.functionLike = definition.functionLike;
   macro.body.reserve(4);  // most values are a few tokens: one allocation for them
   PpLexer lexer(definition.directive(), afterName(definition), false, false);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csemantics/PpToken.h"
@@ -15,7 +16,9 @@
 namespace tavrin::csemantics {
 
 struct MacroDefinition {
-  std::string name;
+  // Views the text the definition was read from (the source, the SDK table
+  // or a literal), which outlives the macro.
+  std::string_view name;
   bool functionLike = false;
   bool variadic = false;
   std::vector<std::string> parameters;

@@ -8,7 +8,7 @@ namespace tavrin::csemantics {
 
 MacroDefinition macroFromSdk(const SdkMacro& macro) {
   MacroDefinition definition;
-  definition.name.assign(macro.name);
+  definition.name = macro.name;
   definition.functionLike = macro.functionLike;
   definition.body = tokenize(macro.body);
   if (!definition.body.empty()) definition.body.front().spaceBefore = false;
@@ -36,7 +36,7 @@ MacroEnvironment::MacroEnvironment(const DefinitionList& definitions, const SdkT
     : definitions_(definitions), sdk_(sdk) {
   for (const std::string_view name : {"TEXT", "_T", "_TEXT", "__TEXT"}) {
     MacroDefinition text;
-    text.name.assign(name);
+    text.name = name;
     text.functionLike = true;
     text.parameters = {"quote"};
     text.body = tokenize("quote");

@@ -43,29 +43,24 @@ std::optional<Phrase> textProblem(const Text& text) {
 
 }  // namespace
 
-Text oneLine(std::string_view text) {
-  Text line;
-  line.reserve(text.size());
+void writeOneLine(Text& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Printable ASCII, the most of any remark, is copied a run at a time.
     std::size_t plain = i;
     while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
-    line.append(text.substr(i, plain - i));
+    out.append(text.substr(i, plain - i));
     if (plain == text.size()) break;
     i = plain;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (startsDoubleByte(text, i)) {
-      line.append(text.substr(i, 2));
+      out.append(text.substr(i, 2));
       ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
-      line += ' ';
-    } else if (byte >= 0x80) {
-      line += '?';
+      out += ' ';
     } else {
-      line += static_cast<char>(byte);
+      out += '?';
     }
   }
-  return line;
 }
 
 Result<ValueField> formatValue(const CValue& value) {
@@ -113,34 +108,30 @@ Text joinRemarks(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-Text constantLine(std::string_view name, std::string_view field, std::string_view remark) {
-  Text line;
-  line.reserve(kDefaultLinePrefix.size() + name.size() + field.size() + remark.size() + 8);
-  line.append(kDefaultLinePrefix);
-  line.append(name);
-  line += ", ";
-  line.append(field);
+void writeConstantLine(Text& out, std::string_view name, std::string_view field, std::string_view remark) {
+  out.append(kDefaultLinePrefix);
+  out.append(name);
+  out += ", ";
+  out.append(field);
   if (!remark.empty()) {
-    line += ", , ";
-    line += oneLine(remark);
+    out += ", , ";
+    writeOneLine(out, remark);
   }
-  line.append(kDefaultLineEnd);
-  return line;
+  out.append(kDefaultLineEnd);
 }
 
-Text notEvaluatedLine(std::string_view name, std::string_view reason, std::string_view valueText,
-                      std::string_view remark) {
+void writeNotEvaluatedLine(Text& out, std::string_view name, std::string_view reason, std::string_view valueText,
+                           std::string_view remark) {
   Text why = phrase(Phrase::CannotEvaluate);
   why += phrase(Phrase::Colon);
   why.append(reason);
   why += phrase(Phrase::Colon);
   why.append(valueText);
-  Text line(kDefaultLinePrefix);
-  line.append(name);
-  line += ", , , ";
-  line += oneLine(joinRemarks({why, remark}));
-  line.append(kDefaultLineEnd);
-  return line;
+  out.append(kDefaultLinePrefix);
+  out.append(name);
+  out += ", , , ";
+  writeOneLine(out, joinRemarks({why, remark}));
+  out.append(kDefaultLineEnd);
 }
 
 }  // namespace tavrin::csemantics

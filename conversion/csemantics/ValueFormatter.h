@@ -1,8 +1,9 @@
 // ValueFormatter: the written forms of C-semantics conversion, one line each.
 //
-//   constantLine("A", "\"-1\"", "")          == ".常量 A, \"-1\"\r\n"
-//   constantLine("A", "\"1\"", "one")        == ".常量 A, \"1\", , one\r\n"
-//   notEvaluatedLine("B", "除数为零", "1/0")  == ".常量 B, , , 无法计算：除数为零：1/0\r\n"
+//   writeConstantLine(out, "A", "\"-1\"", "")      appends ".常量 A, \"-1\"\r\n"
+//   writeConstantLine(out, "A", "\"1\"", "one")    appends ".常量 A, \"1\", , one\r\n"
+//   writeNotEvaluatedLine(out, "B", "除数为零", "1/0")
+//                                    appends ".常量 B, , , 无法计算：除数为零：1/0\r\n"
 //
 // `formatValue` gives the value field of an evaluated constant: an integer of
 // 32 bits or fewer (or a pointer) as a signed 32-bit decimal, a 64-bit one as
@@ -33,14 +34,16 @@ struct ValueField {
 
 [[nodiscard]] Result<ValueField> formatValue(const CValue& value);
 
-[[nodiscard]] Text constantLine(std::string_view name, std::string_view field, std::string_view remark);
-[[nodiscard]] Text notEvaluatedLine(std::string_view name, std::string_view reason,
-                                    std::string_view valueText, std::string_view remark = {});
+// The lines are appended to `out`, which a converter fills with many.
+void writeConstantLine(Text& out, std::string_view name, std::string_view field, std::string_view remark);
+void writeNotEvaluatedLine(Text& out, std::string_view name, std::string_view reason, std::string_view valueText,
+                           std::string_view remark = {});
 
 // Remark parts joined by "；", the empty ones left out.
 [[nodiscard]] Text joinRemarks(std::initializer_list<std::string_view> parts);
 
-// `text` with control characters made spaces and invalid bytes made "?".
-[[nodiscard]] Text oneLine(std::string_view text);
+// Appends `text` with control characters made spaces and invalid bytes made
+// "?".
+void writeOneLine(Text& out, std::string_view text);
 
 }  // namespace tavrin::csemantics
