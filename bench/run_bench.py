@@ -45,7 +45,13 @@ def best_with_memory(command, path):
     memory of RUNS more runs in bytes. The peaks are GNU time's: a child of
     this script would report the larger of its own peak and Python's, since
     ru_maxrss survives exec, and Python alone holds about 14 MB."""
-    fastest, _ = best(command, path)
+    fastest = None
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        with open(os.devnull, "wb") as sink:
+            subprocess.run(command + [path], stdout=sink, check=True)
+        elapsed = time.perf_counter() - start
+        fastest = elapsed if fastest is None else min(fastest, elapsed)
     peak = 0
     report = os.path.join(WORK, "peak.txt")
     for _ in range(RUNS):
@@ -58,17 +64,25 @@ def best_with_memory(command, path):
 
 
 def c_semantics(paths):
-    print("\nnative tavrin-convert, --values=c against --values=hex (best of %d runs)" % RUNS)
-    print("%6s %8s %8s %8s %10s %10s %12s" %
-          ("size", "c s", "hex s", "c/hex", "c MB/s", "peak MiB", "peak/input"))
+    # The peak of a one-definition input is what the process takes whatever
+    # it converts (its code, its libraries, its stack): the last column is
+    # the peak above that, against the input.
+    one = os.path.join(WORK, "one-definition.h")
+    with open(one, "w") as out:
+        out.write("#define A 1\n")
+    _, floor = best_with_memory([NATIVE, "--values=c", "--quiet"], one)
+    print("\nnative tavrin-convert, --values=c against --values=hex (best of %d runs);"
+          " a one-definition input peaks at %.1f MiB" % (RUNS, floor / MB))
+    print("%6s %8s %8s %8s %10s %10s %12s %14s" %
+          ("size", "c s", "hex s", "c/hex", "c MB/s", "peak MiB", "peak/input", "above/input"))
     c_by_size = {}
     for size, path in paths:
         c, c_peak = best_with_memory([NATIVE, "--values=c", "--quiet"], path)
         hexadecimal, _ = best_with_memory([NATIVE, "--values=hex"], path)
         c_by_size[size] = c
-        print("%4d MB %8.3f %8.3f %8.2f %10.1f %10.1f %12.2f" %
+        print("%4d MB %8.3f %8.3f %8.2f %10.1f %10.1f %12.2f %14.2f" %
               (size, c, hexadecimal, c / hexadecimal, size / c, c_peak / MB,
-               c_peak / os.path.getsize(path)))
+               c_peak / os.path.getsize(path), (c_peak - floor) / os.path.getsize(path)))
     print("16 MB costs %.1f times what 1 MB costs" % (c_by_size[16] / c_by_size[1]))
 
 

@@ -100,8 +100,12 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
   Lines lines;
   ConversionSummary& summary = lines.summary;
   std::vector<Text>& pieces = lines.pieces;
+  // A piece is begun once the last one has kPieceSize bytes, so each room
+  // has space for the line that crosses that size: no piece grows by
+  // doubling.
+  constexpr std::size_t kPieceRoom = kPieceSize + kPieceSize / 4;
   pieces.resize(1);
-  pieces.back().reserve(kPieceSize);
+  pieces.back().reserve(kPieceRoom);
 
   for (std::size_t index = begin; index < end; ++index) {
     const Definition& definition = definitions[index];
@@ -143,7 +147,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
     const std::string comment = commentOf(definition);
     if (pieces.back().size() >= kPieceSize) {
       pieces.emplace_back();
-      pieces.back().reserve(kPieceSize + kPieceSize / 4);
+      pieces.back().reserve(kPieceRoom);
     }
     if (outcome.evaluated) {
       writeConstantLine(pieces.back(), definition.name(), outcome.field,
