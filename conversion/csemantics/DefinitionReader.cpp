@@ -223,9 +223,10 @@ class DefinitionCollector {
   DefinitionList take() { return std::move(list_); }
 
  private:
-  // Keeps the table at most half full.
+  // Keeps the table at most three quarters full: a slot holds its hash, so
+  // that a longer run of probes seldom reads a name.
   void grow() {
-    if (2 * ++firsts_ <= list_.slots_.size()) return;
+    if (4 * ++firsts_ <= 3 * list_.slots_.size()) return;
     std::vector<DefinitionList::Slot> slots(2 * list_.slots_.size());
     const std::size_t mask = slots.size() - 1;
     for (const DefinitionList::Slot& entry : list_.slots_) {
