@@ -9,6 +9,7 @@
 #include "ConstantConverter.h"
 #include "regex/RegexMatcher.h"
 #include "SampleDefines.h"
+#include "RunningUnderWine.h"
 #include "TestEngines.h"
 
 namespace tavrin {

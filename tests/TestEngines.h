@@ -46,7 +46,5 @@ inline std::string engineName(const ::testing::TestParamInfo<TestEngine>& info) 
   return info.param.name;
 }
 
-// True under Wine, whose VBScript.RegExp differs from Windows' in corners.
-bool runningUnderWine();
 
 }  // namespace tavrin::test_support

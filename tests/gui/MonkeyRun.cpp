@@ -1,7 +1,7 @@
 // A seeded random-input run of the real Tavrin.exe: thousands of keys,
 // clicks, drags, pastes of real headers, button presses and system-menu
 // choices, all through SendInput, with the window asked after every event
-// whether it still answers and the process's working set watched. At the
+// whether it still answers and the process's memory watched. At the
 // end the sample, typed afresh, must still convert to the worked example.
 //
 //   monkey_run [--events N] [--seed S] [--headers FOLDER] [--kinds K,...]
@@ -27,8 +27,10 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "../RunningUnderWine.h"
 #include "GuiTestSupport.h"
 #include "SampleDefines.h"
 #include "SystemMenuCommands.h"
@@ -40,8 +42,26 @@ namespace {
 // The time the window has to answer after each event.
 constexpr auto kAnswerTimeout = 10000ms;
 constexpr auto kWarmUpAnswerTimeout = 60000ms;
-// The working set may grow this much from the end of the warm-up to the end.
+// The working set and the private memory may each grow this much from the
+// end of the warm-up to the end.
+//
+// Under Wine the working set is not bounded, only reported: there it also
+// holds the X server's shared-memory images of the window's surfaces (SysV
+// segments of about a megabyte each), which Wine makes and drops as the
+// window moves and as menus and message boxes come and go, and which Windows
+// keeps in its compositor, outside the process. Measured from the Linux side
+// over 1,800 drags: the resident set went up and down by 5 MB while the
+// process's anonymous memory stayed at 32,340 KiB. A leak of the program's
+// own shows in its private memory, which is bounded everywhere.
 constexpr SIZE_T kAllowedGrowth = 2 * 1024 * 1024;
+
+// The memory of a process: its working set, and the memory private to it
+// (PrivateUsage on Windows; Wine 8 leaves that 0 and gives the private
+// memory in use as PagefileUsage).
+struct Memory {
+  SIZE_T workingSet = 0;
+  SIZE_T privateBytes = 0;
+};
 // The most characters either edit box is let hold. A box keeps its largest
 // buffer (and an undo copy of the largest text it has lost) for good, so a
 // box that kept growing would raise the working set without any leak. The
@@ -258,8 +278,8 @@ class MonkeyRun {
   void chooseAbout();
   void toggleCSemantics();
   void checkSample();
-  SIZE_T workingSet() const;
-  SIZE_T settledWorkingSet();
+  Memory memory() const;
+  Memory settledMemory();
   void answerOrFail(const char* after, std::chrono::milliseconds timeout = kAnswerTimeout);
 
   const Options& options_;
@@ -278,30 +298,33 @@ class MonkeyRun {
   int windowMoves_ = 0;
   int refocused_ = 0;
   std::deque<std::string> recent_;  // the last events, for a failure's report
-  SIZE_T warmUpSet_ = 0;
-  SIZE_T startSet_ = 0;
+  Memory warmUp_;
+  Memory start_;
   SIZE_T largestSet_ = 0;
   int largestAt_ = 0;
 };
 
-SIZE_T MonkeyRun::workingSet() const {
-  PROCESS_MEMORY_COUNTERS counters{};
+Memory MonkeyRun::memory() const {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(query_.get(), &counters, sizeof counters)) return 0;
-  return counters.WorkingSetSize;
+  if (!K32GetProcessMemoryInfo(query_.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                               sizeof counters)) {
+    return {};
+  }
+  return {counters.WorkingSetSize, counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage};
 }
 
-// The working set with both boxes empty: what the boxes hold at a moment
+// The memory with both boxes empty: what the boxes hold at a moment
 // (up to two megabytes of text each, and its layout) would otherwise swamp
 // the comparison. The boxes are emptied as a user would, and the run goes on
 // from there.
-SIZE_T MonkeyRun::settledWorkingSet() {
+Memory MonkeyRun::settledMemory() {
   closeBoxes("the last event");
   bringToFront(tavrin_->window());
   for (HWND box : {controls_.source, controls_.result}) emptyBox(box);
   settle(500ms);
   answerOrFail("emptying the boxes to take the working set");
-  return workingSet();
+  return memory();
 }
 
 void MonkeyRun::start() {
@@ -692,7 +715,7 @@ void MonkeyRun::afterEvent(int index) {
     bringToFront(tavrin_->window());
   }
   answerOrFail(what.c_str());
-  const SIZE_T set = workingSet();
+  const SIZE_T set = memory().workingSet;
   if (set > largestSet_) {
     largestSet_ = set;
     largestAt_ = index;
@@ -768,21 +791,23 @@ int MonkeyRun::run() {
   const auto began = std::chrono::steady_clock::now();
   const int warmUpEnd = std::max(1, options_.events / 10);
   bool passed = false;
-  SIZE_T endSet = 0;
+  Memory end;
   try {
     start();
     probeSystemMenu();
     std::printf("system menu items: %s\n", menuProbe_);
     warmUp();
-    startSet_ = workingSet();
+    start_ = settledMemory();
     for (int index = 1; index <= options_.events; ++index) {
       event(index);
-      if (index == warmUpEnd) warmUpSet_ = settledWorkingSet();
+      if (index == warmUpEnd) warmUp_ = settledMemory();
       if (index % 1000 == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::printf("%d events, %.0f s, working set %zu KiB", index, seconds,
-                    static_cast<std::size_t>(workingSet() / 1024));
+        const Memory now = memory();
+        std::printf("%d events, %.0f s, working set %zu KiB, private %zu KiB", index, seconds,
+                    static_cast<std::size_t>(now.workingSet / 1024),
+                    static_cast<std::size_t>(now.privateBytes / 1024));
         // Handles and GDI and USER objects too, where the system counts them
         // for another process (Wine 8 reports none): a leak of those shows
         // there long before it shows in memory.
@@ -799,7 +824,7 @@ int MonkeyRun::run() {
         std::fflush(stdout);
       }
     }
-    endSet = settledWorkingSet();
+    end = settledMemory();
     checkSample();
     passed = true;
   } catch (const std::exception& failure) {
@@ -827,16 +852,42 @@ int MonkeyRun::run() {
   std::printf("C-semantics toggles: %d\n", cSemanticsToggles_);
   std::printf("working set: after the warm-up pastes %zu KiB; with both boxes emptied at event %d "
               "%zu KiB and at the end %zu KiB; largest after any event %zu KiB (event %d)\n",
-              static_cast<std::size_t>(startSet_ / 1024), warmUpEnd,
-              static_cast<std::size_t>(warmUpSet_ / 1024), static_cast<std::size_t>(endSet / 1024),
-              static_cast<std::size_t>(largestSet_ / 1024), largestAt_);
+              static_cast<std::size_t>(start_.workingSet / 1024), warmUpEnd,
+              static_cast<std::size_t>(warmUp_.workingSet / 1024),
+              static_cast<std::size_t>(end.workingSet / 1024), static_cast<std::size_t>(largestSet_ / 1024),
+              largestAt_);
+  std::printf("private memory: after the warm-up pastes %zu KiB; with both boxes emptied at event %d "
+              "%zu KiB and at the end %zu KiB\n",
+              static_cast<std::size_t>(start_.privateBytes / 1024), warmUpEnd,
+              static_cast<std::size_t>(warmUp_.privateBytes / 1024),
+              static_cast<std::size_t>(end.privateBytes / 1024));
   if (passed) {
-    const long long growth = static_cast<long long>(endSet) - static_cast<long long>(warmUpSet_);
-    std::printf("growth from event %d to event %d: %lld KiB (allowed: under %zu KiB)\n", warmUpEnd,
-                options_.events, growth / 1024, kAllowedGrowth / 1024);
-    if (growth >= static_cast<long long>(kAllowedGrowth)) {
-      std::printf("FAILED: the working set grew by 2 MiB or more after the warm-up\n");
-      passed = false;
+    // From the larger of the two figures taken with the boxes emptied after
+    // the warm-up: the heap gives freed memory back at times and takes it
+    // again later, so that one figure alone may be taken in a dip (in a
+    // 1,000-event run, private memory of 28,988 KiB after the warm-up
+    // pastes, 27,664 KiB at event 100, 29,548 KiB at the end); a leak rises
+    // above both.
+    const auto growth = [](SIZE_T first, SIZE_T second, SIZE_T to) {
+      return static_cast<long long>(to) - static_cast<long long>(std::max(first, second));
+    };
+    const bool boundWorkingSet = !test_support::runningUnderWine();
+    for (const auto& [what, grew, bounded] :
+         {std::tuple{"working set", growth(start_.workingSet, warmUp_.workingSet, end.workingSet),
+                     boundWorkingSet},
+          std::tuple{"private memory", growth(start_.privateBytes, warmUp_.privateBytes, end.privateBytes),
+                     true}}) {
+      std::printf("%s growth from the warm-up (the larger figure) to event %d: %lld KiB", what,
+                  options_.events, grew / 1024);
+      if (!bounded) {
+        std::printf(" (not bounded under Wine)\n");
+        continue;
+      }
+      std::printf(" (allowed: under %zu KiB)\n", kAllowedGrowth / 1024);
+      if (grew >= static_cast<long long>(kAllowedGrowth)) {
+        std::printf("FAILED: the %s grew by 2 MiB or more after the warm-up\n", what);
+        passed = false;
+      }
     }
   }
   std::printf("%s\n", passed ? "PASSED" : "FAILED");

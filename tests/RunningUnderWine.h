@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
-
-#include "TestEngines.h"
+// Whether a test runs under Wine, a second implementation of Windows that
+// differs from Windows in corners; tests leave such corners out of their
+// assertions, and say why where they do.
+#pragma once
 
 #ifdef _WIN32
 #include <windows.h>
@@ -8,7 +9,7 @@
 
 namespace tavrin::test_support {
 
-bool runningUnderWine() {
+inline bool runningUnderWine() {
 #ifdef _WIN32
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
