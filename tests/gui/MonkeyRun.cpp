@@ -43,7 +43,7 @@ namespace {
 constexpr auto kAnswerTimeout = 10000ms;
 constexpr auto kWarmUpAnswerTimeout = 60000ms;
 // The working set and the private memory may each grow this much from the
-// end of the warm-up to the end.
+// warm-up to the end.
 //
 // Under Wine the working set is not bounded, only reported: there it also
 // holds the X server's shared-memory images of the window's surfaces (SysV
@@ -62,6 +62,7 @@ struct Memory {
   SIZE_T workingSet = 0;
   SIZE_T privateBytes = 0;
 };
+
 // The most characters either edit box is let hold. A box keeps its largest
 // buffer (and an undo copy of the largest text it has lost) for good, so a
 // box that kept growing would raise the working set without any leak. The
