@@ -24,9 +24,9 @@ table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
   kept with kind Other and size 0, so that a cast to it still reads as a cast.
 
 The output is a C++ source with three sorted constexpr arrays, an index of
-each by the hash of its names (SdkTable.h), and windowsSdkTable(). It depends only on the compiler and its headers: names are
-sorted by their bytes and each appears once, so the same compiler gives the
-same file byte for byte.
+each by the hash of its names (SdkTable.h), and windowsSdkTable(). It depends
+only on the compiler and its headers: names are sorted by their bytes and
+each appears once, so the same compiler gives the same file byte for byte.
 """
 
 import argparse
