@@ -55,12 +55,12 @@ class Converter {
     if (expands) {
       macros_.forgetSourceMacros();  // what the last definition needed is not kept
       // Expanded as a use of the name would be, so that `##` pastes too. A
-      // first definition is the macro its name stands for.
-      const MacroDefinition* self = definition.firstDefinition()
-                                        ? macros_.find(definition.name())
-                                        : macros_.keepSourceMacro(index, std::move(macro));
-      Result<std::vector<PpToken>> expanded =
-          expander_.expandDefinition(definition.firstDefinition() ? macro : *self, self);
+      // first definition is the macro its name stands for; a later one
+      // expands with the first hidden.
+      const bool first = !definition.firstDefinition();
+      const MacroDefinition* self =
+          first ? macros_.keepSourceMacro(index, std::move(macro)) : macros_.find(definition.name());
+      Result<std::vector<PpToken>> expanded = expander_.expandDefinition(first ? *self : macro, self);
       if (!expanded) return notEvaluated(expanded.reason());
       body = std::move(expanded.value());
     } else {

@@ -75,11 +75,11 @@ struct NameAt {
 
 std::optional<NameAt> plainDefineName(std::string_view text, std::size_t at) {
   constexpr std::string_view kDefine = "define";
-  const auto isSpaceOrTab = [&](std::size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
-  while (isSpaceOrTab(at)) ++at;
-  if (text.substr(at, kDefine.size()) != kDefine || !isSpaceOrTab(at + kDefine.size())) return std::nullopt;
+  const auto isBlankAt = [&](std::size_t i) { return i < text.size() && isBlankByte(text[i]); };
+  while (isBlankAt(at)) ++at;
+  if (text.substr(at, kDefine.size()) != kDefine || !isBlankAt(at + kDefine.size())) return std::nullopt;
   at += kDefine.size();
-  while (isSpaceOrTab(at)) ++at;
+  while (isBlankAt(at)) ++at;
   if (at == text.size() || !isIdentifierByte(text[at]) || (text[at] >= '0' && text[at] <= '9')) return std::nullopt;
   NameAt name{at, at};
   while (name.end < text.size() && isIdentifierByte(text[name.end])) ++name.end;
@@ -273,8 +273,7 @@ DefinitionList readDefinitions(std::string_view source) {
   // Every directive has its own `#`, and the shortest definition ("#define A"
   // and its line end) takes 10 bytes: the smaller bound is reserved, so that
   // a text full of `#` does not reserve forty bytes for each.
-  const std::size_t expected = std::min(countOf(text, '#'),
-                                        text.size() / 10 + 1);
+  const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected);
   PpLexer lexer(text, 0, true, false);

@@ -94,9 +94,7 @@ bool MacroExpander::charge(std::size_t tokens) {
 
 Result<std::vector<PpToken>> MacroExpander::expand(std::vector<PpToken> tokens,
                                                    const MacroDefinition* self) {
-  hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
-  spent_ = 0;
-  madeTexts_.clear();
+  startExpansion();
   if (self != nullptr) {
     const std::uint32_t hidden = withMacro(0, self);
     for (PpToken& token : tokens) token.hideSet = hidden;
@@ -106,15 +104,19 @@ Result<std::vector<PpToken>> MacroExpander::expand(std::vector<PpToken> tokens,
 
 Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefinition& macro,
                                                              const MacroDefinition* self) {
-  hideNodes_.assign(1, HideNode{nullptr, 0});
-  spent_ = 0;
-  madeTexts_.clear();
+  startExpansion();
   const std::uint32_t hidden = self != nullptr ? withMacro(0, self) : 0;
   // The body is the input, as written: only what expanding it makes is
   // charged to the budget.
   Result<Tokens> replacement = substitute(macro, {}, hidden, false, 0);
   if (!replacement) return replacement.failure();
   return expandList(std::move(replacement.value()), 0);
+}
+
+void MacroExpander::startExpansion() {
+  hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
+  spent_ = 0;
+  madeTexts_.clear();
 }
 
 Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth) {

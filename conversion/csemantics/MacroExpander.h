@@ -17,8 +17,9 @@
 // each replacement is pushed back for rescanning.
 //
 // The tokens that `#` and `##` make view texts that the expander stores; they
-// stay valid until the next call of `expand`. The others view the texts that
-// they were lexed from (the caller's input, the definitions, the SDK table).
+// stay valid until the next call of `expand` or `expandDefinition`. The others
+// view the texts that they were lexed from (the caller's input, the
+// definitions, the SDK table).
 #pragma once
 
 #include <cstddef>
@@ -64,6 +65,8 @@ class MacroExpander {
   };
   using Tokens = std::vector<PpToken>;
 
+  // Each call begins with no hide sets, the whole budget and no made texts.
+  void startExpansion();
   Result<Tokens> expandList(Tokens tokens, int depth);
   Result<Tokens> substitute(const MacroDefinition& macro, const std::vector<Tokens>& arguments,
                             std::uint32_t hideSet, bool spaceBefore, int depth);

@@ -6,8 +6,9 @@
 // with its prefix and quotes) in the text that was lexed, or, for a token that
 // `#` or `##` made, in the store of the expander that made it; a digraph
 // views its usual spelling. Tokens own nothing, so that making them costs no
-// allocation: whoever lexes a text keeps it alive while its tokens are used. `spaceBefore` says whether white space or a
-// comment came before it on its line, which `#` and the value text need.
+// allocation: whoever lexes a text keeps it alive while its tokens are used.
+// `spaceBefore` says whether white space or a comment came before it on its
+// line, which `#` and the value text need.
 // `offset` is where it begins in the text that was lexed (after line
 // splicing: the whole source, or one definition's directive when that is read
 // again); tokens made by expansion keep the offset of what they came from.

@@ -5,10 +5,9 @@
 //
 // `spliceLines` removes every backslash-newline (a backslash followed by
 // optional blanks and a line end, as GCC accepts it); a text without one is
-// not copied. A two-byte character of
-// code page 936 is always stepped over whole, so that its second byte, which
-// may be 0x5C, is never taken for a backslash; the same holds in the lexer for
-// quotes and slashes.
+// not copied. A two-byte character of code page 936 is always stepped over
+// whole, so that its second byte, which may be 0x5C, is never taken for a
+// backslash; the same holds in the lexer for quotes and slashes.
 //
 // `PpLexer` cuts the spliced text into preprocessing tokens. Comments count as
 // white space: `/* */` across lines, `//` to the line end. A string or
