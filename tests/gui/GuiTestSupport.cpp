@@ -1,8 +1,10 @@
 #include "GuiTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace tavrin::gui_test {
@@ -36,12 +38,26 @@ TavrinProcess::TavrinProcess(const std::wstring& program, const std::wstring& ar
     startup.hStdOutput = standardOutput;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
+  // A start can fail for a moment on a busy machine: once in a full test run
+  // under Wine the program did not start while other tests were running, and
+  // on Windows a scanner may hold a freshly built program open. A few tries a
+  // little apart tell that from a program that cannot start at all; each
+  // failure is reported with its error code.
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
-                      standardOutput ? TRUE : FALSE, 0, nullptr,
-                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
-                      &info)) {
-    throw std::runtime_error("cannot start the program");
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
+                       standardOutput ? TRUE : FALSE, 0, nullptr,
+                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                       &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "starting the program failed (attempt %d, error %lu)\n", attempt,
+                 static_cast<unsigned long>(error));
+    if (attempt == 3) {
+      throw std::runtime_error("cannot start the program: error " + std::to_string(error));
+    }
+    settle(500ms);
   }
   process_.reset(info.hProcess);
   CloseHandle(info.hThread);
