@@ -380,13 +380,6 @@ def write_table(path, compiler_version, macros, enumerators, types):
                "                                  {kTypeHashes, kTypeEntries}}};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
-    # Written only when it changes, so that a rerun does not rebuild the table.
-    try:
-        with open(path, encoding="latin-1") as old:
-            if old.read() == text:
-                return
-    except FileNotFoundError:
-        pass
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     temporary = path + ".tmp"
     with open(temporary, "w", encoding="latin-1", newline="\n") as new:
