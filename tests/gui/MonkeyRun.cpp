@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -32,6 +33,7 @@
 
 #include "../RunningUnderWine.h"
 #include "GuiTestSupport.h"
+#include "HeapProbe.h"
 #include "SampleDefines.h"
 #include "SystemMenuCommands.h"
 #include "text/CodePage936.h"
@@ -51,16 +53,26 @@ constexpr auto kWarmUpAnswerTimeout = 60000ms;
 // window moves and as menus and message boxes come and go, and which Windows
 // keeps in its compositor, outside the process. Measured from the Linux side
 // over 1,800 drags: the resident set went up and down by 5 MB while the
-// process's anonymous memory stayed at 32,340 KiB. A leak of the program's
-// own shows in its private memory, which is bounded everywhere.
+// process's anonymous memory stayed at 32,340 KiB.
+//
+// Under Wine the private memory is bounded less the free blocks that the
+// heaps keep committed. Windows' heap gives back the pages of its free blocks
+// (by default any free run of a page or more, once 64 KiB are free); Wine 8's
+// keeps the holes between blocks still in use committed, so that they stay in
+// its private memory and grow in number as the heap fragments. Measured
+// inside Tavrin.exe over 18,000 events (seed 20261214): the blocks in use in
+// the process heap stayed at 9.0 MB while its free blocks went from 3.1 MB in
+// 69 pieces to 4.7 MB in 560, which was the private memory's growth.
 constexpr SIZE_T kAllowedGrowth = 2 * 1024 * 1024;
 
-// The memory of a process: its working set, and the memory private to it
+// The memory of a process: its working set, the memory private to it
 // (PrivateUsage on Windows; Wine 8 leaves that 0 and gives the private
-// memory in use as PagefileUsage).
+// memory in use as PagefileUsage), and the free blocks that its heaps keep
+// committed, read from inside it by heap_probe.
 struct Memory {
   SIZE_T workingSet = 0;
   SIZE_T privateBytes = 0;
+  SIZE_T heapFree = 0;
 };
 
 // The most characters either edit box is let hold. A box keeps its largest
@@ -287,7 +299,7 @@ class MonkeyRun {
   Random random_;
   std::wstring pool_;
   std::unique_ptr<TavrinProcess> tavrin_;
-  ui::UniqueKernelHandle query_;  // PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ
+  ui::UniqueKernelHandle query_;  // for the memory figures and the heap probe
   MainWindowControls controls_;
   bool menuItemsPresent_ = false;
   const char* menuProbe_ = "not probed";
@@ -325,7 +337,12 @@ Memory MonkeyRun::settledMemory() {
   for (HWND box : {controls_.source, controls_.result}) emptyBox(box);
   settle(500ms);
   answerOrFail("emptying the boxes to take the working set");
-  return memory();
+  Memory settled = memory();
+  const std::optional<HeapFigures> heaps =
+      probeHeaps(query_.get(), tavrin_->processId(), buildPath(TAVRIN_HEAP_PROBE));
+  if (!heaps) throw RunFailure("the heap probe did not run in Tavrin.exe");
+  settled.heapFree = static_cast<SIZE_T>(heaps->free);
+  return settled;
 }
 
 void MonkeyRun::start() {
@@ -335,8 +352,9 @@ void MonkeyRun::start() {
   if (!(controls_.source && controls_.result && controls_.convert && controls_.feedback)) {
     throw RunFailure("the window's controls were not found");
   }
-  query_.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE,
-                           tavrin_->processId()));
+  query_.reset(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_CREATE_THREAD |
+                               PROCESS_VM_OPERATION | PROCESS_VM_WRITE,
+                           FALSE, tavrin_->processId()));
   if (!query_) throw RunFailure("cannot open Tavrin.exe for its memory figures");
   bringToFront(tavrin_->window());
 }
@@ -862,6 +880,11 @@ int MonkeyRun::run() {
               static_cast<std::size_t>(start_.privateBytes / 1024), warmUpEnd,
               static_cast<std::size_t>(warmUp_.privateBytes / 1024),
               static_cast<std::size_t>(end.privateBytes / 1024));
+  std::printf("free blocks the heaps keep committed: after the warm-up pastes %zu KiB; at event %d "
+              "%zu KiB and at the end %zu KiB\n",
+              static_cast<std::size_t>(start_.heapFree / 1024), warmUpEnd,
+              static_cast<std::size_t>(warmUp_.heapFree / 1024),
+              static_cast<std::size_t>(end.heapFree / 1024));
   if (passed) {
     // From the larger of the two figures taken with the boxes emptied after
     // the warm-up: the heap gives freed memory back at times and takes it
@@ -872,19 +895,24 @@ int MonkeyRun::run() {
     const auto growth = [](SIZE_T first, SIZE_T second, SIZE_T to) {
       return static_cast<long long>(to) - static_cast<long long>(std::max(first, second));
     };
-    const bool boundWorkingSet = !test_support::runningUnderWine();
+    const bool wine = test_support::runningUnderWine();
+    const auto inUse = [](const Memory& memory) {
+      return memory.privateBytes - std::min(memory.heapFree, memory.privateBytes);
+    };
     for (const auto& [what, grew, bounded] :
          {std::tuple{"working set", growth(start_.workingSet, warmUp_.workingSet, end.workingSet),
-                     boundWorkingSet},
+                     !wine},
           std::tuple{"private memory", growth(start_.privateBytes, warmUp_.privateBytes, end.privateBytes),
-                     true}}) {
+                     !wine},
+          std::tuple{"private memory in use (less the heaps' free blocks)",
+                     growth(inUse(start_), inUse(warmUp_), inUse(end)), wine}}) {
       std::printf("%s growth from the warm-up (the larger figure) to event %d: %lld KiB", what,
                   options_.events, grew / 1024);
       if (!bounded) {
-        std::printf(" (not bounded under Wine)\n");
+        std::printf(" (reported, not bounded %s)\n", wine ? "under Wine" : "on Windows");
         continue;
       }
-      std::printf(" (allowed: under %zu KiB)\n", kAllowedGrowth / 1024);
+      std::printf(" (allowed: under %zu KiB)\n", static_cast<std::size_t>(kAllowedGrowth / 1024));
       if (grew >= static_cast<long long>(kAllowedGrowth)) {
         std::printf("FAILED: the %s grew by 2 MiB or more after the warm-up\n", what);
         passed = false;
