@@ -29,12 +29,13 @@ def make(name, *args):
     return path
 
 
-def best(command, path):
-    """The fastest of RUNS runs, in seconds, and the output of the last."""
+def best(command, path, stdout=subprocess.PIPE):
+    """The fastest of RUNS runs, in seconds, and the output of the last (None
+    when stdout is not a pipe)."""
     fastest = None
     for _ in range(RUNS):
         start = time.perf_counter()
-        result = subprocess.run(command + [path], stdout=subprocess.PIPE, check=True)
+        result = subprocess.run(command + [path], stdout=stdout, check=True)
         elapsed = time.perf_counter() - start
         fastest = elapsed if fastest is None else min(fastest, elapsed)
     return fastest, result.stdout
@@ -45,13 +46,7 @@ def best_with_memory(command, path):
     memory of RUNS more runs in bytes. The peaks are GNU time's: a child of
     this script would report the larger of its own peak and Python's, since
     ru_maxrss survives exec, and Python alone holds about 14 MB."""
-    fastest = None
-    for _ in range(RUNS):
-        start = time.perf_counter()
-        with open(os.devnull, "wb") as sink:
-            subprocess.run(command + [path], stdout=sink, check=True)
-        elapsed = time.perf_counter() - start
-        fastest = elapsed if fastest is None else min(fastest, elapsed)
+    fastest, _ = best(command, path, stdout=subprocess.DEVNULL)
     peak = 0
     report = os.path.join(WORK, "peak.txt")
     for _ in range(RUNS):

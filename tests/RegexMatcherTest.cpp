@@ -8,8 +8,8 @@
 
 #include "ConstantConverter.h"
 #include "regex/RegexMatcher.h"
-#include "SampleDefines.h"
 #include "RunningUnderWine.h"
+#include "SampleDefines.h"
 #include "TestEngines.h"
 
 namespace tavrin {

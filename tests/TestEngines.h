@@ -46,5 +46,4 @@ inline std::string engineName(const ::testing::TestParamInfo<TestEngine>& info) 
   return info.param.name;
 }
 
-
 }  // namespace tavrin::test_support
