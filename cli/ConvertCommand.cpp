@@ -126,11 +126,16 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
 // What C semantics made of one file, in one line.
 std::string summaryLine(const std::string& name, const csemantics::ConversionSummary& summary) {
   return std::string(kProgram) + ": " + name + ": " +
-         counted(summary.written, "constant", "constants") + " written, " +
+         counted(summary.written, "constant", "constants") + " written (" +
+         counted(summary.enumerators, "enumerator", "enumerators") + "), " +
          std::to_string(summary.notEvaluated) + " could not be evaluated; " +
          counted(summary.functionLike + summary.empty, "definition", "definitions") + " skipped (" +
          std::to_string(summary.functionLike) + " function-like, " + std::to_string(summary.empty) +
-         " empty); " + counted(summary.redefinitions, "redefinition", "redefinitions") + "\n";
+         " empty); " + counted(summary.redefinitions, "redefinition", "redefinitions") + "; " +
+         counted(summary.notTaken, "definition", "definitions") + " in groups not taken; " +
+         counted(summary.undefined, "name", "names") + " removed by #undef; " +
+         counted(summary.conditionalProblems, "conditional-directive problem", "conditional-directive problems") +
+         "\n";
 }
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& out,

@@ -28,7 +28,7 @@ if(WIN32)
     EXPECTED ${_data}/sample.expected)
 endif()
 # C semantics: decimal values, references, casts, texts, floating and 64-bit
-# values, one that cannot be evaluated, and a redefinition.
+# values, one that cannot be evaluated, and an #ifdef UNICODE group not taken.
 tavrin_cli_case(c_values 0 ARGS --values=c --quiet ${_data}/csemantics.h
   EXPECTED ${_data}/csemantics.expected)
 tavrin_cli_case(c_values_from_stdin 0 ARGS --values=c INPUT ${_data}/csemantics.h

@@ -1,8 +1,10 @@
 #include "csemantics/CSemanticsConverter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,12 +29,34 @@ struct Outcome {
 // The value of a definition as its line shows it.
 Text valueTextOf(const Definition& definition) { return spellTokens(macroOf(definition).body); }
 
-bool givesLine(const Definition& definition) { return !definition.functionLike && definition.hasValue; }
+bool givesLine(const Definition& definition) {
+  return definition.stands && !definition.functionLike && definition.hasValue;
+}
+
+// Why a definition with a problem has no value: the problem, and for a
+// condition that could not be read, the condition's line.
+Text problemOf(const Definition& definition) {
+  if (*definition.problem != Phrase::UnreadableCondition) return phrase(*definition.problem);
+  return unreadableConditionReason(definition.problemLine());
+}
+
+// An enumerator's value with the type C gives it: int where it fits, else
+// the type GCC gives its enumeration.
+CValue enumeratorValue(std::int64_t value) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  if (value >= INT32_MIN && value <= INT32_MAX) return CValue::integer(bits, kInt);
+  if (value >= 0 && value <= UINT32_MAX) return CValue::integer(bits, kUnsignedInt);
+  return CValue::integer(bits, kLongLong);
+}
 
 class Converter {
  public:
   Converter(const DefinitionList& definitions, const SdkTable& sdk)
-      : definitions_(definitions), sdk_(sdk), macros_(definitions, sdk), expander_(macros_) {}
+      : definitions_(definitions),
+        sdk_(sdk),
+        macros_(definitions, sdk),
+        expander_(macros_),
+        enumerators_([&definitions](std::string_view name) { return definitions.findEnumerator(name); }) {}
 
   Outcome evaluate(std::size_t index) {
     const Definition& definition = definitions_[index];
@@ -44,7 +68,7 @@ class Converter {
       out.valueText = valueTextOf(definition);
       return out;
     };
-    if (definition.problem) return notEvaluated(phrase(*definition.problem));
+    if (definition.problem) return notEvaluated(problemOf(definition));
     MacroDefinition macro = macroOf(definition);
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
@@ -54,19 +78,21 @@ class Converter {
     std::vector<PpToken> body;
     if (expands) {
       macros_.forgetSourceMacros();  // what the last definition needed is not kept
-      // Expanded as a use of the name would be, so that `##` pastes too. A
-      // first definition is the macro its name stands for; a later one
-      // expands with the first hidden.
-      const bool first = !definition.firstDefinition();
-      const MacroDefinition* self =
-          first ? macros_.keepSourceMacro(index, std::move(macro)) : macros_.find(definition.name());
-      Result<std::vector<PpToken>> expanded = expander_.expandDefinition(first ? *self : macro, self);
+      // Expanded as a use of the name would be, so that `##` pastes too: the
+      // definition that stands is the macro its name stands for.
+      const MacroDefinition* self = macros_.keepSourceMacro(index, std::move(macro));
+      Result<std::vector<PpToken>> expanded = expander_.expandDefinition(*self, self);
+      if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
+        const Definition& other = definitions_[*used];
+        return notEvaluated(phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
+                            problemOf(other));
+      }
       if (!expanded) return notEvaluated(expanded.reason());
       body = std::move(expanded.value());
     } else {
       body = std::move(macro.body);
     }
-    Result<Evaluation> evaluation = evaluateConstant(body, sdk_);
+    Result<Evaluation> evaluation = evaluateConstant(body, sdk_, enumerators_);
     if (!evaluation) return notEvaluated(evaluation.reason());
     Result<ValueField> field = formatValue(evaluation.value().value);
     if (!field) return notEvaluated(field.reason());
@@ -84,6 +110,7 @@ class Converter {
   const SdkTable& sdk_;
   MacroEnvironment macros_;
   MacroExpander expander_;
+  EnumeratorLookup enumerators_;
 };
 
 // The lines and counts of the definitions from `begin` to `end`.
@@ -107,10 +134,52 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
   pieces.resize(1);
   pieces.back().reserve(kPieceRoom);
 
+  const auto newPieceIfFull = [&] {
+    if (pieces.back().size() < kPieceSize) return;
+    pieces.emplace_back();
+    pieces.back().reserve(kPieceRoom);
+  };
+  // The enumerators stand among the definitions, each before the definition
+  // that followed it in the source: those of this part are the ones before
+  // its definitions, and after them for the last part.
+  const std::vector<Enumerator>& enumerators = definitions.enumerators();
+  const auto beforeIndex = [&](std::size_t index) {
+    return std::partition_point(enumerators.begin(), enumerators.end(),
+                                [&](const Enumerator& e) { return e.beforeDefinition < index; });
+  };
+  auto enumerator = beforeIndex(begin);
+  const auto lastEnumerator = end == definitions.size() ? enumerators.end() : beforeIndex(end);
+  const auto writeEnumeratorsBefore = [&](std::size_t index) {
+    for (; enumerator != lastEnumerator && enumerator->beforeDefinition <= index; ++enumerator) {
+      if (!enumerator->fromSource) continue;
+      ++summary.enumerators;
+      ++summary.written;
+      newPieceIfFull();
+      const std::string_view enumeration = definitions.enumerations()[enumerator->enumeration];
+      const std::string comment = definitions.commentOf(*enumerator);
+      if (enumerator->evaluated) {
+        Result<ValueField> field = formatValue(enumeratorValue(enumerator->value));
+        if (field) {
+          writeConstantLine(pieces.back(), enumerator->name, field.value().field,
+                            joinRemarks({field.value().remark, enumeration, comment}));
+          continue;
+        }
+      }
+      ++summary.notEvaluated;
+      const EnumeratorFailure& failure = definitions.failures()[enumerator->failure];
+      writeNotEvaluatedLine(pieces.back(), enumerator->name, failure.reason, failure.valueText,
+                            joinRemarks({enumeration, comment}));
+    }
+  };
+
   for (std::size_t index = begin; index < end; ++index) {
+    writeEnumeratorsBefore(index);
     const Definition& definition = definitions[index];
-    if (definition.firstDefinition()) {
-      ++summary.redefinitions;
+    if (!definition.fromSource) continue;
+    if (!definition.stands) {
+      // Replaced by a later definition; one that `#undef` removed is counted
+      // with the names it left undefined.
+      if (definitions.lookup(definition.name()).kind == NameState::Kind::Defined) ++summary.redefinitions;
       continue;
     }
     if (definition.functionLike) {
@@ -122,42 +191,17 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       continue;
     }
     const Outcome outcome = converter.evaluate(index);
-
-    // The value text of the first later definition of the name that gives a
-    // different value.
-    Text otherValue;
-    for (std::optional<std::size_t> next = definition.nextDefinition(); next;
-         next = definitions[*next].nextDefinition()) {
-      const Definition& later = definitions[*next];
-      if (later.sameAsFirst) continue;
-      bool different = true;
-      if (givesLine(later)) {
-        const Outcome laterOutcome = converter.evaluate(*next);
-        different = outcome.evaluated != laterOutcome.evaluated ||
-                    (outcome.evaluated ? outcome.field != laterOutcome.field
-                                       : outcome.valueText != laterOutcome.valueText);
-      }
-      if (different) {
-        otherValue = phrase(Phrase::DifferentValue) + phrase(Phrase::Colon) + valueTextOf(later);
-        break;
-      }
-    }
-
     ++summary.written;
     const std::string comment = commentOf(definition);
-    if (pieces.back().size() >= kPieceSize) {
-      pieces.emplace_back();
-      pieces.back().reserve(kPieceRoom);
-    }
+    newPieceIfFull();
     if (outcome.evaluated) {
-      writeConstantLine(pieces.back(), definition.name(), outcome.field,
-                        joinRemarks({outcome.remark, otherValue, comment}));
+      writeConstantLine(pieces.back(), definition.name(), outcome.field, joinRemarks({outcome.remark, comment}));
     } else {
       ++summary.notEvaluated;
-      writeNotEvaluatedLine(pieces.back(), definition.name(), outcome.remark, outcome.valueText,
-                            joinRemarks({otherValue, comment}));
+      writeNotEvaluatedLine(pieces.back(), definition.name(), outcome.remark, outcome.valueText, comment);
     }
   }
+  writeEnumeratorsBefore(definitions.size());
   return lines;
 }
 
@@ -172,14 +216,9 @@ std::size_t partsFor(std::size_t definitions, unsigned threads) {
 }
 
 // Where each of `parts` parts of the definitions begins, and the end: parts
-// of about equal work. The work is in the first definitions of names, each
-// evaluated, and once more when a later definition of the name follows; a
-// later one is only counted where it stands, and most of them stand late.
+// of about equal work, which is in the definitions that give lines.
 std::vector<std::size_t> partBounds(const DefinitionList& definitions, std::size_t parts) {
-  const auto work = [](const Definition& definition) -> std::size_t {
-    if (definition.firstDefinition()) return 0;
-    return definition.nextDefinition() ? 2 : 1;
-  };
+  const auto work = [](const Definition& definition) -> std::size_t { return givesLine(definition) ? 1 : 0; };
   std::size_t total = 0;
   for (const Definition& definition : definitions) total += work(definition);
   std::vector<std::size_t> bounds{0};
@@ -198,16 +237,19 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
   total.functionLike += part.functionLike;
   total.empty += part.empty;
   total.redefinitions += part.redefinitions;
+  total.enumerators += part.enumerators;
 }
 
 // The lines of every definition of `source`, in parts. The definitions are
 // gone when this returns, before the parts are joined.
-std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads) {
-  const DefinitionList definitions = readDefinitions(source);
+std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
+                                 ReadingSummary& reading) {
+  const DefinitionList definitions = readDefinitions(source, sdk);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
   // are asked for (launch::deferred).
+  reading = definitions.summary();
   const std::size_t parts = partsFor(definitions.size(), threads);
   const std::vector<std::size_t> bounds = partBounds(definitions, parts);
   std::vector<std::future<Lines>> others;
@@ -225,8 +267,12 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
 }  // namespace
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads) {
-  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads);
+  ReadingSummary reading;
+  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, reading);
   Conversion conversion;
+  conversion.summary.notTaken = reading.notTaken;
+  conversion.summary.undefined = reading.undefined;
+  conversion.summary.conditionalProblems = reading.unreadableConditions + reading.unbalanced;
   std::size_t size = 0;
   for (const Lines& part : lines) {
     add(conversion.summary, part.summary);

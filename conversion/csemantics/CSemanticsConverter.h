@@ -5,16 +5,19 @@
 //     .declarations == ".常量 WM_APP, \"32768\"\r\n.常量 WM_X, \"32769\"\r\n"
 //
 // The source (code page 936, ending at its first zero byte) is read as a
-// preprocessor reads it (DefinitionReader.h). Every first definition of a
-// name that is object-like and has a value gives one line, in source order:
+// preprocessor reads it (DefinitionReader.h): conditional groups that the
+// compiler does not take are not read, and each name has the definition
+// that stands at the end of the text. Every such definition that is
+// object-like and has a value gives one line, at its place in the source:
 // its value expanded (MacroExpander.h, names looked up in the source, then
 // the SDK table) and evaluated (ConstantEvaluator.h), written as
 // ValueFormatter.h says; or, when it cannot be evaluated, an empty constant
 // whose remark gives the reason and the value text. A comment on the
 // definition's own line becomes the remark, after the tool's own remark.
 // Function-like and empty definitions give no line but serve the expansion.
-// A name defined again is counted; where the later definition gives another
-// value, the first one's line says so.
+// A definition in a group whose condition could not be read, or one whose
+// value uses such a definition, cannot be evaluated: the reason names the
+// condition's line.
 //
 // No input makes the conversion fail: it always returns lines and counts.
 #pragma once
@@ -29,10 +32,14 @@ namespace tavrin::csemantics {
 
 struct ConversionSummary {
   std::size_t written = 0;        // lines written, those that could not be evaluated included
+  std::size_t enumerators = 0;    // of them, the lines of enumeration constants
   std::size_t notEvaluated = 0;   // lines whose value could not be evaluated
   std::size_t functionLike = 0;   // function-like definitions, given no line
   std::size_t empty = 0;          // definitions without a value, given no line
-  std::size_t redefinitions = 0;  // later definitions of a name defined before
+  std::size_t redefinitions = 0;  // definitions that a later one of the same name replaced
+  std::size_t notTaken = 0;       // definitions in conditional groups not taken
+  std::size_t undefined = 0;      // names that #undef left without a definition
+  std::size_t conditionalProblems = 0;  // unreadable conditions, and #else/#elif/#endif out of place or missing
 };
 
 struct Conversion {

@@ -94,7 +94,8 @@ bool startsOperand(const PpToken& token) {
 
 class Evaluator {
  public:
-  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk) : tokens_(tokens), sdk_(sdk) {}
+  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, const EnumeratorLookup& enumerators)
+      : tokens_(tokens), sdk_(sdk), enumerators_(enumerators) {}
 
   Result<Evaluation> run() {
     if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
@@ -582,14 +583,19 @@ class Evaluator {
         return value;
       }
       case PpKind::Identifier: {
-        if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {
+        std::optional<std::int64_t> enumerator = enumerators_ ? enumerators_(token.text) : std::nullopt;
+        if (!enumerator) {
+          if (const SdkEnumerator* found = sdk_.findEnumerator(token.text)) enumerator = found->value;
+        }
+        if (enumerator) {
           ++pos_;
-          const auto value = static_cast<std::uint64_t>(enumerator->value);
-          if (enumerator->value >= std::numeric_limits<std::int32_t>::min() &&
-              enumerator->value <= std::numeric_limits<std::int32_t>::max()) {
+          // int where it fits; beyond, the type GCC gives the enumeration.
+          const auto value = static_cast<std::uint64_t>(*enumerator);
+          if (*enumerator >= std::numeric_limits<std::int32_t>::min() &&
+              *enumerator <= std::numeric_limits<std::int32_t>::max()) {
             return CValue::integer(value, kInt);
           }
-          if (enumerator->value >= 0 && enumerator->value <= 0xFFFFFFFFll) {
+          if (*enumerator >= 0 && *enumerator <= 0xFFFFFFFFll) {
             return CValue::integer(value, kUnsignedInt);
           }
           return CValue::integer(value, kLongLong);
@@ -614,6 +620,7 @@ class Evaluator {
 
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
+  const EnumeratorLookup& enumerators_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   int skip_ = 0;
@@ -622,8 +629,9 @@ class Evaluator {
 
 }  // namespace
 
-Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk) {
-  return Evaluator(tokens, sdk).run();
+Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
+                                    const EnumeratorLookup& enumerators) {
+  return Evaluator(tokens, sdk, enumerators).run();
 }
 
 }  // namespace tavrin::csemantics

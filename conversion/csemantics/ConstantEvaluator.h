@@ -9,7 +9,7 @@
 // operator, the integer promotions and the usual arithmetic conversions;
 // casts to integer types, to the SDK's typedefs (SdkTable::findType) and to
 // pointers (32 bits); sizeof of basic types, of the table's types and of an
-// expression's type; the SDK's enumeration constants. Floating literals and
+// expression's type; the source's and the SDK's enumeration constants. Floating literals and
 // arithmetic on them give a double. Adjacent string literals are one text.
 //
 // Division or remainder by zero, a shift by a negative count or by the
@@ -22,6 +22,10 @@
 // and operators: deeper input cannot be evaluated, with a reason.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "csemantics/CValue.h"
@@ -38,7 +42,11 @@ struct Evaluation {
 
 inline constexpr int kMaxNesting = 256;
 
-[[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens,
-                                                  const SdkTable& sdk);
+// The value of an enumerator that the source itself declares, if `name` is
+// one; these are looked up before the SDK table's.
+using EnumeratorLookup = std::function<std::optional<std::int64_t>(std::string_view name)>;
+
+[[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
+                                                  const EnumeratorLookup& enumerators = {});
 
 }  // namespace tavrin::csemantics

@@ -6,7 +6,14 @@
 #include <limits>
 #include <utility>
 
+#include "csemantics/ConditionalGroups.h"
+#include "csemantics/ConstantEvaluator.h"
+#include "csemantics/DirectiveCondition.h"
+#include "csemantics/EnumerationReader.h"
+#include "csemantics/MacroEnvironment.h"
+#include "csemantics/MacroExpander.h"
 #include "csemantics/PpTokenizer.h"
+#include "csemantics/SdkTable.h"
 
 namespace tavrin::csemantics {
 namespace {
@@ -127,23 +134,6 @@ std::size_t afterName(const Definition& definition) {
          definition.name().size();
 }
 
-// C's rule for a harmless redefinition, for two definitions of one name.
-// Object-like ones, the most common, are compared token by token as they
-// are lexed, without building their macros.
-bool sameDefinition(const Definition& a, const Definition& b) {
-  if (a.functionLike != b.functionLike) return false;
-  if (a.functionLike) return sameDefinition(macroOf(a), macroOf(b));
-  PpLexer left(a.directive(), afterName(a), false, false);
-  PpLexer right(b.directive(), afterName(b), false, false);
-  for (bool first = true;; first = false) {
-    const PpToken x = left.next();
-    const PpToken y = right.next();
-    if (x.kind != y.kind || x.text != y.text) return false;
-    if (x.kind == PpKind::End) return true;
-    if (!first && x.spaceBefore != y.spaceBefore) return false;
-  }
-}
-
 }  // namespace
 
 std::string spellTokens(const std::vector<PpToken>& tokens) {
@@ -175,71 +165,154 @@ Definition::Definition(std::string_view directive, std::size_t nameOffset, std::
       nameLength_(static_cast<std::uint32_t>(nameLength)),
       line_(static_cast<std::uint32_t>(line)) {}
 
-std::optional<std::size_t> DefinitionList::findFirst(std::string_view name) const {
-  if (slots_.empty()) return std::nullopt;
-  const std::uint32_t hash = hashOf(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hash & mask; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
-    if (slots_[slot].hash != hash) continue;
-    const std::size_t index = slots_[slot].entry - 1;
-    if (definitions_[index].name() == name) return index;
-  }
-  return std::nullopt;
+std::string_view DefinitionList::nameOf(const Slot& slot) const {
+  if ((slot.name & kRemovedOnlyName) != 0) return removedOnly_[slot.name & ~kRemovedOnlyName];
+  return definitions_[slot.name - 1].name();
 }
 
-// Builds a DefinitionList: the definitions in order, the lookup of first
-// definitions, and the chains of later definitions of a name.
+const DefinitionList::Slot* DefinitionList::findSlot(std::string_view name, std::uint32_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot].name != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash == hash && nameOf(slots_[slot]) == name) return &slots_[slot];
+  }
+  return nullptr;
+}
+
+std::optional<std::int64_t> DefinitionList::findEnumerator(std::string_view name) const {
+  const auto found = enumeratorIndex_.find(name);
+  if (found == enumeratorIndex_.end() || !enumerators_[found->second].evaluated) return std::nullopt;
+  return enumerators_[found->second].value;
+}
+
+std::string DefinitionList::commentOf(const Enumerator& enumerator) const {
+  const std::string_view text = enumerator.fromSource ? sourceText_ : std::string_view(*prelude_);
+  const auto offset = static_cast<std::size_t>(enumerator.name.data() - text.data());
+  PpLexer lexer(text, offset, true, true);
+  lexer.skipToLineEnd();
+  return joinComments(lexer.takeComments());
+}
+
+NameState DefinitionList::lookup(std::string_view name) const {
+  const Slot* slot = findSlot(name, hashOf(name));
+  if (slot == nullptr) return {};
+  if (slot->current == kRemoved) return {NameState::Kind::Removed, 0};
+  return {NameState::Kind::Defined, slot->current};
+}
+
+// Builds a DefinitionList: the definitions in order and the definition each
+// name has so far, which the reader's conditions ask about while it reads.
 class DefinitionCollector {
  public:
-  DefinitionCollector(SplicedText& spliced, std::size_t expected) {
+  DefinitionCollector(SplicedText& spliced, std::size_t expected, std::string_view source,
+                      std::unique_ptr<std::string> prelude) {
     list_.splicedText_ = std::move(spliced.joined);
+    list_.sourceText_ = source;
+    list_.prelude_ = std::move(prelude);
     list_.definitions_.reserve(expected);
     list_.slots_.resize(1024);
   }
 
-  void add(Definition definition) {
-    const auto index = static_cast<std::uint32_t>(list_.definitions_.size());
-    const std::uint32_t hash = hashOf(definition.name());
-    const std::size_t mask = list_.slots_.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; list_.slots_[slot].entry != 0; slot = (slot + 1) & mask) {
-      DefinitionList::Slot& entry = list_.slots_[slot];
-      if (entry.hash != hash) continue;
-      const std::uint32_t first = entry.entry - 1;
-      if (list_.definitions_[first].name() != definition.name()) continue;
-      definition.first_ = first;
-      definition.sameAsFirst = sameDefinition(list_.definitions_[first], definition);
-      list_.definitions_[entry.last].next_ = index;
-      entry.last = index;
-      break;
-    }
-    list_.definitions_.push_back(definition);
-    if (list_.slots_[slot].entry == 0) {
-      list_.slots_[slot] = {index + 1, hash, index};
-      grow();
-    }
+  [[nodiscard]] const DefinitionList& list() const { return list_; }
+  [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
+  [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
+
+  void beginEnumeration(std::string name) { list_.enumerations_.push_back(std::move(name)); }
+  void nameEnumeration(std::string name) {
+    if (!list_.enumerations_.empty()) list_.enumerations_.back() = std::move(name);
   }
 
-  DefinitionList take() { return std::move(list_); }
+  // Adds an enumerator of the latest enumeration, with its value or why it
+  // has none; gives the index of its failure (when it has one).
+  std::uint32_t addEnumerator(std::string_view name, bool fromSource, std::optional<std::int64_t> value, Text reason,
+                              Text valueText) {
+    Enumerator enumerator;
+    enumerator.name = name;
+    enumerator.beforeDefinition = static_cast<std::uint32_t>(list_.definitions_.size());
+    enumerator.enumeration = static_cast<std::uint32_t>(list_.enumerations_.size() - 1);
+    enumerator.fromSource = fromSource;
+    enumerator.evaluated = value.has_value();
+    if (value) {
+      enumerator.value = *value;
+    } else {
+      enumerator.failure = static_cast<std::uint32_t>(list_.failures_.size());
+      list_.failures_.push_back({std::move(reason), std::move(valueText)});
+    }
+    // A name declared twice is an error in C; the first one is kept.
+    list_.enumeratorIndex_.emplace(name, static_cast<std::uint32_t>(list_.enumerators_.size()));
+    list_.enumerators_.push_back(enumerator);
+    return enumerator.failure;
+  }
+
+  void define(Definition definition) {
+    const auto index = static_cast<std::uint32_t>(list_.definitions_.size());
+    list_.definitions_.push_back(definition);
+    slotFor(definition.name(), index + 1).current = index;
+  }
+
+  void undefine(std::string_view name) {
+    const auto removedOnly = static_cast<std::uint32_t>(list_.removedOnly_.size());
+    DefinitionList::Slot& slot = slotFor(name, DefinitionList::kRemovedOnlyName | removedOnly);
+    if (slot.name == (DefinitionList::kRemovedOnlyName | removedOnly)) list_.removedOnly_.push_back(name);
+    slot.current = DefinitionList::kRemoved;
+  }
+
+  // Marks the definition `name` has now, if the source gave it one, with
+  // `problem`.
+  void markCurrent(std::string_view name, Phrase problem, std::size_t line) {
+    const NameState state = list_.lookup(name);
+    if (state.kind != NameState::Kind::Defined) return;
+    Definition& definition = list_.definitions_[state.index];
+    if (definition.problem) return;
+    definition.markProblem(problem, line);
+  }
+
+  // The list as the end of the text leaves it.
+  DefinitionList take() {
+    for (const DefinitionList::Slot& slot : list_.slots_) {
+      if (slot.name == 0) continue;
+      if (slot.current == DefinitionList::kRemoved) {
+        ++list_.summary_.undefined;
+      } else {
+        list_.definitions_[slot.current].stands = true;
+      }
+    }
+    return std::move(list_);
+  }
 
  private:
-  // Keeps the table at most three quarters full: a slot holds its hash, so
-  // that a longer run of probes seldom reads a name.
+  // The slot of `name`, made with `nameRef` for a name met the first time.
+  DefinitionList::Slot& slotFor(std::string_view name, std::uint32_t nameRef) {
+    const std::uint32_t hash = hashOf(name);
+    if (const DefinitionList::Slot* found = list_.findSlot(name, hash)) {
+      return const_cast<DefinitionList::Slot&>(*found);
+    }
+    grow();
+    const std::size_t mask = list_.slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (list_.slots_[slot].name != 0) slot = (slot + 1) & mask;
+    list_.slots_[slot] = {nameRef, hash, DefinitionList::kRemoved};
+    return list_.slots_[slot];
+  }
+
+  // Keeps the table at most three quarters full, counting the name about to
+  // be added: a slot holds its hash, so that a longer run of probes seldom
+  // reads a name.
   void grow() {
-    if (4 * ++firsts_ <= 3 * list_.slots_.size()) return;
+    if (4 * ++names_ <= 3 * list_.slots_.size()) return;
     std::vector<DefinitionList::Slot> slots(2 * list_.slots_.size());
     const std::size_t mask = slots.size() - 1;
     for (const DefinitionList::Slot& entry : list_.slots_) {
-      if (entry.entry == 0) continue;
+      if (entry.name == 0) continue;
       std::size_t slot = entry.hash & mask;
-      while (slots[slot].entry != 0) slot = (slot + 1) & mask;
+      while (slots[slot].name != 0) slot = (slot + 1) & mask;
       slots[slot] = entry;
     }
     list_.slots_ = std::move(slots);
   }
 
   DefinitionList list_;
-  std::size_t firsts_ = 0;
+  std::size_t names_ = 0;
 };
 
 MacroDefinition macroOf(const Definition& definition) {
@@ -265,18 +338,295 @@ std::string commentOf(const Definition& definition) {
   return joinComments(lexer.takeComments());
 }
 
-DefinitionList readDefinitions(std::string_view source) {
-  SplicedText spliced = spliceLines(source);
-  // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
-  // up to there (no such header exists, and a 32-bit program cannot hold one).
-  const std::string_view text = spliced.text.substr(0, std::numeric_limits<std::uint32_t>::max());
-  // Every directive has its own `#`, and the shortest definition ("#define A"
-  // and its line end) takes 10 bytes: the smaller bound is reserved, so that
-  // a text full of `#` does not reserve forty bytes for each.
-  const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
-  const std::vector<std::size_t> splices = std::move(spliced.splices);
-  DefinitionCollector collector(spliced, expected);
+namespace {
+
+// The directives the reader acts on; the rest (#pragma, #line, #error,
+// #include, unknown ones) are read past.
+enum class Directive : std::uint8_t {
+  Other, Define, Undef, If, Ifdef, Ifndef, Elif, Elifdef, Elifndef, Else, Endif,
+};
+
+Directive directiveNamed(const PpToken& keyword) {
+  if (keyword.kind != PpKind::Identifier) return Directive::Other;
+  static constexpr std::pair<std::string_view, Directive> kNames[] = {
+      {"define", Directive::Define}, {"undef", Directive::Undef},       {"if", Directive::If},
+      {"ifdef", Directive::Ifdef},   {"ifndef", Directive::Ifndef},     {"elif", Directive::Elif},
+      {"elifdef", Directive::Elifdef}, {"elifndef", Directive::Elifndef}, {"else", Directive::Else},
+      {"endif", Directive::Endif},
+  };
+  for (const auto& [name, directive] : kNames) {
+    if (keyword.text == name) return directive;
+  }
+  return Directive::Other;
+}
+
+bool opensGroup(Directive directive) {
+  return directive == Directive::If || directive == Directive::Ifdef || directive == Directive::Ifndef;
+}
+
+// The tokens of the rest of the line; the lexer stands after its line end.
+std::vector<PpToken> restOfLine(PpLexer& lexer) {
+  std::vector<PpToken> tokens;
+  for (PpToken token = lexer.next(); token.kind != PpKind::Newline && token.kind != PpKind::End;
+       token = lexer.next()) {
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+// The name an include guard tests, when the condition's tokens are
+// `NAME` of an #ifndef, or `! defined NAME` or `! defined ( NAME )` of an #if.
+std::optional<std::string_view> guardName(Directive directive, const std::vector<PpToken>& tokens) {
+  if (directive == Directive::Ifndef && tokens.size() == 1 && tokens[0].kind == PpKind::Identifier) {
+    return tokens[0].text;
+  }
+  if (directive != Directive::If || tokens.size() < 3 || !tokens[0].is("!") || tokens[1].text != "defined") {
+    return std::nullopt;
+  }
+  if (tokens.size() == 3 && tokens[2].kind == PpKind::Identifier) return tokens[2].text;
+  if (tokens.size() == 5 && tokens[2].is("(") && tokens[3].kind == PpKind::Identifier && tokens[4].is(")")) {
+    return tokens[3].text;
+  }
+  return std::nullopt;
+}
+
+// Whether the text is guarded by `name`: its first conditional directive
+// tests it (the caller has seen that; only #include, #pragma and the like
+// may stand before it), the next directive defines it without a value, and
+// the first one's group closes with the text's last directive. Only asked
+// when the name is defined already, by the SDK table: then the answer
+// decides whether the text is read at all.
+bool isIncludeGuard(std::string_view text, std::string_view name) {
   PpLexer lexer(text, 0, true, false);
+  std::size_t directives = 0;
+  std::size_t depth = 0;
+  bool opened = false;
+  std::size_t closedAt = 0;  // the directive that closes the first group, + 1
+  for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
+    if (token.kind == PpKind::Newline) continue;
+    if (!token.is("#")) {
+      lexer.skipLine();
+      continue;
+    }
+    const PpToken keyword = lexer.next();
+    if (keyword.kind == PpKind::End) break;
+    if (keyword.kind == PpKind::Newline) continue;
+    const Directive directive = directiveNamed(keyword);
+    ++directives;
+    if (!opened) {
+      if (!opensGroup(directive)) {
+        if (directive != Directive::Other) return false;
+        lexer.skipLine();
+        continue;
+      }
+      opened = true;
+      depth = 1;
+      lexer.skipLine();
+      // The next directive must define the name, with no value.
+      for (token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
+        if (token.kind == PpKind::Newline) continue;
+        if (!token.is("#")) {
+          lexer.skipLine();
+          continue;
+        }
+        break;
+      }
+      if (!token.is("#") || directiveNamed(lexer.next()) != Directive::Define) return false;
+      const PpToken defined = lexer.next();
+      if (defined.kind != PpKind::Identifier || defined.text != name) return false;
+      if (const PpToken after = lexer.next(); after.kind != PpKind::Newline && after.kind != PpKind::End) {
+        return false;
+      }
+      ++directives;
+      continue;
+    }
+    if (opensGroup(directive)) {
+      ++depth;
+    } else if (directive == Directive::Endif && depth > 0 && --depth == 0 && closedAt == 0) {
+      closedAt = directives;
+    }
+    lexer.skipLine();
+  }
+  return closedAt != 0 && closedAt == directives;
+}
+
+const SdkTable& noSdkTable() {
+  static constexpr SdkTable kEmpty({}, {}, {});
+  return kEmpty;
+}
+
+// Reads the texts of a conversion in order, the prelude and then the source,
+// into one DefinitionList: their directives, and the enumerators of their
+// declarations.
+class SourceReader final : public EnumerationReader::Handler {
+ public:
+  SourceReader(DefinitionCollector& collector, const SdkTable& sdk)
+      : collector_(collector), sdk_(sdk), macros_(collector.list(), sdk), expander_(macros_), enumerations_(*this) {}
+
+  // `fromSource`: the text's definitions and enumerators give lines.
+  void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource);
+
+  // EnumerationReader::Handler
+  void beginEnumeration(std::string_view tag) override;
+  void enumerator(const PpToken& name, std::vector<PpToken> initializer) override;
+  void nameEnumeration(std::string_view name) override;
+
+ private:
+  void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, bool mayBeGuard);
+  // The value of an enumerator's initializer where it stands.
+  Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
+  Text problemReason(const Definition& definition) const;
+
+  DefinitionCollector& collector_;
+  const SdkTable& sdk_;
+  MacroEnvironment macros_;
+  MacroExpander expander_;
+  EnumerationReader enumerations_;
+  ConditionalGroups groups_;
+  std::string_view text_;
+  bool fromSource_ = true;
+  // The enumerator before, in the enumeration being read.
+  bool firstEnumerator_ = true;
+  std::optional<std::int64_t> previousValue_;
+  std::uint32_t previousFailure_ = 0;
+  std::string_view previousName_;
+};
+
+Text SourceReader::problemReason(const Definition& definition) const {
+  if (*definition.problem != Phrase::UnreadableCondition) return phrase(*definition.problem);
+  return unreadableConditionReason(definition.problemLine());
+}
+
+void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, bool mayBeGuard) {
+  const auto ask = [&]() -> ConditionalGroups::Condition {
+    switch (directive) {
+      case Directive::Ifdef:
+      case Directive::Elifdef:
+      case Directive::Ifndef:
+      case Directive::Elifndef: {
+        if (rest.empty() || rest[0].kind != PpKind::Identifier) return std::nullopt;
+        const bool negated = directive == Directive::Ifndef || directive == Directive::Elifndef;
+        return (macros_.find(rest[0].text) != nullptr) != negated;
+      }
+      default:
+        return evaluateDirectiveCondition(std::move(rest), macros_, expander_);
+    }
+  };
+  switch (directive) {
+    case Directive::If:
+    case Directive::Ifdef:
+    case Directive::Ifndef: {
+      if (!groups_.wantsIf()) {
+        groups_.enterIf(false, line);
+        return;
+      }
+      // The source's own guard is entered, even where the SDK table defines
+      // its name.
+      const std::optional<std::string_view> guard = mayBeGuard ? guardName(directive, rest) : std::nullopt;
+      if (guard && macros_.find(*guard) != nullptr && isIncludeGuard(text_, *guard)) {
+        groups_.enterIf(true, line);
+        return;
+      }
+      const ConditionalGroups::Condition condition = ask();
+      if (!condition) ++collector_.summary().unreadableConditions;
+      groups_.enterIf(condition, line);
+      return;
+    }
+    case Directive::Elif:
+    case Directive::Elifdef:
+    case Directive::Elifndef: {
+      ConditionalGroups::Condition condition = false;
+      if (groups_.wantsElif()) {
+        condition = ask();
+        if (!condition) ++collector_.summary().unreadableConditions;
+      }
+      groups_.enterElif(condition, line);
+      return;
+    }
+    case Directive::Else:
+      groups_.enterElse(line);
+      return;
+    case Directive::Endif:
+      groups_.leave();
+      return;
+    case Directive::Undef:
+      if (groups_.reading() && !rest.empty() && rest[0].kind == PpKind::Identifier) {
+        // Under a condition that could not be read, whether the name is
+        // removed is not known: what it had is not trusted.
+        if (groups_.uncertainLine() != 0) {
+          collector_.markCurrent(rest[0].text, Phrase::UnreadableCondition, groups_.uncertainLine());
+        } else {
+          collector_.undefine(rest[0].text);
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void SourceReader::beginEnumeration(std::string_view tag) {
+  collector_.beginEnumeration(tag.empty() ? std::string("enum") : "enum " + std::string(tag));
+  firstEnumerator_ = true;
+}
+
+void SourceReader::nameEnumeration(std::string_view name) { collector_.nameEnumeration(std::string(name)); }
+
+Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initializer) {
+  (void)macros_.takeProblemUse();  // what earlier expansions used is not this one's
+  Result<std::vector<PpToken>> expanded = expander_.expand(std::move(initializer));
+  if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
+    const Definition& other = collector_.list()[*used];
+    return NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
+                        problemReason(other)};
+  }
+  if (!expanded) return expanded.failure();
+  const DefinitionList& list = collector_.list();
+  Result<Evaluation> evaluation = evaluateConstant(
+      expanded.value(), sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+  if (!evaluation) return evaluation.failure();
+  const CValue& value = evaluation.value().value;
+  if (!value.isInteger() || value.type.isPointer) return NotEvaluated{phrase(Phrase::NotIntegerConstant)};
+  return value.signedValue();
+}
+
+void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initializer) {
+  // An enumerator without an initializer is the one before plus one.
+  Text valueText = initializer.empty() && !firstEnumerator_ ? std::string(previousName_) + " + 1"
+                                                            : spellTokens(initializer);
+  std::optional<std::int64_t> value;
+  Text reason;
+  if (groups_.uncertainLine() != 0) {
+    reason = unreadableConditionReason(groups_.uncertainLine());
+  } else if (!initializer.empty()) {
+    Result<std::int64_t> computed = enumeratorValue(std::move(initializer));
+    if (computed) {
+      value = computed.value();
+    } else {
+      reason = computed.reason();
+    }
+  } else if (firstEnumerator_) {
+    value = 0;
+  } else if (previousValue_) {
+    // One more than the one before; GCC goes on past int's range.
+    value = static_cast<std::int64_t>(static_cast<std::uint64_t>(*previousValue_) + 1);
+  } else {
+    reason = phraseWith(Phrase::DependsOn, previousName_) + phrase(Phrase::Semicolon) +
+             collector_.list().failures()[previousFailure_].reason;
+  }
+  firstEnumerator_ = false;
+  previousName_ = name.text;
+  previousValue_ = value;
+  previousFailure_ = collector_.addEnumerator(name.text, fromSource_, value, std::move(reason), valueText);
+}
+
+void SourceReader::read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
+  text_ = text;
+  fromSource_ = fromSource;
+  groups_ = ConditionalGroups();
+  enumerations_ = EnumerationReader(*this);
+  PpLexer lexer(text, 0, true, false);
+  bool beforeConditionals = true;  // only #include, #pragma and the like so far
 
   // The line of an offset, for offsets that only ever grow: line feeds and
   // splices are counted from the last offset asked.
@@ -298,8 +648,15 @@ DefinitionList readDefinitions(std::string_view source) {
       continue;
     }
     if (!token.is("#")) {
-      lexer.skipLine();
-      token = lexer.next();
+      if (!groups_.reading()) {
+        lexer.skipLine();
+        token = lexer.next();
+        continue;
+      }
+      // Declarations, read for their enumerations.
+      for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
+        enumerations_.feed(token);
+      }
       continue;
     }
     const bool commentOpenBefore = lexer.metUnterminatedComment();
@@ -313,19 +670,35 @@ DefinitionList readDefinitions(std::string_view source) {
       name.text = text.substr(plain->begin, plain->end - plain->begin);
       lexer.seek(plain->end);
     } else {
-      PpToken keyword = lexer.next();
-      if (keyword.kind == PpKind::Identifier && keyword.text == "define") name = lexer.next();
-      if (name.kind != PpKind::Identifier) {
-        // Another directive, a null one, or a `#define` without a name.
-        const PpToken& seen = keyword.kind == PpKind::Identifier && keyword.text == "define" ? name : keyword;
-        if (seen.kind == PpKind::End) break;
-        if (seen.kind != PpKind::Newline) lexer.skipLine();
+      const PpToken keyword = lexer.next();
+      const Directive directive = directiveNamed(keyword);
+      if (keyword.kind == PpKind::End) break;
+      if (keyword.kind == PpKind::Newline) {  // a null directive
+        token = lexer.next();
+        continue;
+      }
+      if (directive == Directive::Define) name = lexer.next();
+      if (directive != Directive::Define || name.kind != PpKind::Identifier) {
+        const bool mayBeGuard = beforeConditionals && fromSource;
+        if (directive != Directive::Other) beforeConditionals = false;
+        if (directive != Directive::Define && directive != Directive::Other) {
+          conditional(directive, restOfLine(lexer), lineOf(directiveOffset), mayBeGuard);
+        } else if (name.kind != PpKind::Newline) {
+          lexer.skipLine();
+        }
         token = lexer.next();
         continue;
       }
     }
+    beforeConditionals = false;
 
-    const std::size_t line = lineOf(directiveOffset);
+    const std::size_t at = lineOf(directiveOffset);
+    if (!groups_.reading()) {
+      ++collector_.summary().notTaken;
+      lexer.skipLine();
+      token = lexer.next();
+      continue;
+    }
     std::optional<Phrase> problem;
     bool functionLike = false;
     bool hasValue = false;
@@ -353,13 +726,48 @@ DefinitionList readDefinitions(std::string_view source) {
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
     Definition definition(text.substr(directiveStart, next.offset - directiveStart),
-                          name.offset - directiveStart, name.text.size(), line);
+                          name.offset - directiveStart, name.text.size(), at);
     definition.functionLike = functionLike;
     definition.hasValue = hasValue;
-    definition.problem = problem;
-    collector.add(definition);
+    definition.fromSource = fromSource;
+    if (problem) {
+      definition.markProblem(*problem);
+    } else if (groups_.uncertainLine() != 0) {
+      definition.markProblem(Phrase::UnreadableCondition, groups_.uncertainLine());
+    }
+    collector_.define(definition);
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
+  groups_.finish();
+  collector_.summary().unbalanced += groups_.problems();
+}
+
+}  // namespace
+
+Text unreadableConditionReason(std::size_t line) {
+  return phrase(Phrase::LineNumber) + " " + std::to_string(line) + " " + phrase(Phrase::UnreadableCondition);
+}
+
+DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }
+
+DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude) {
+  SplicedText spliced = spliceLines(source);
+  SplicedText splicedPrelude = spliceLines(prelude);
+  // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
+  // up to there (no such header exists, and a 32-bit program cannot hold one).
+  constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+  const std::string_view text = spliced.text.substr(0, kMost);
+  // The prelude is the caller's: the list keeps its own copy.
+  auto preludeCopy = std::make_unique<std::string>(splicedPrelude.text.substr(0, kMost));
+  // Every directive has its own `#`, and the shortest definition ("#define A"
+  // and its line end) takes 10 bytes: the smaller bound is reserved, so that
+  // a text full of `#` does not reserve forty bytes for each.
+  const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
+  const std::vector<std::size_t> splices = std::move(spliced.splices);
+  DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy));
+  SourceReader reader(collector, sdk);
+  reader.read(collector.preludeText(), splicedPrelude.splices, false);
+  reader.read(text, splices, true);
   return collector.take();
 }
 

@@ -1,23 +1,35 @@
-// DefinitionReader: the `#define` directives of a C source, as a preprocessor
-// finds them, in source order.
+// DefinitionReader: the definitions of a C source as a preprocessor leaves
+// them, in source order.
 //
-//   readDefinitions("#define A 1 // one\n#if X\n#define B(x) x\n#endif\n")
-//     -> A (object-like, body 1, comment "one"), B (function-like)
+//   readDefinitions("#define A 1 // one\n#ifdef _WIN64\n#define B 8\n#else\n"
+//                   "#define B 4\n#endif\n", sdk)
+//     -> A (object-like, body 1, comment "one"), B (body 4); the B of the
+//        group not taken is only counted
 //
 // Lines are spliced and comments are white space first (PpTokenizer.h). A
-// directive is `#` at the start of a logical line, `define` and a name, with
-// any blanks and comments between. Every other directive is skipped, and the
-// definitions under `#if` and its kin are read all the same: the reader cannot
-// know the configuration. A `#define` in a comment or a literal is text, not a
-// directive.
+// directive is `#` at the start of a logical line; a `#define` in a comment
+// or a literal is text, not a directive. Directives are processed in order,
+// as a compiler does: `#define` and `#undef` change which definition a name
+// has, and `#if`, `#ifdef`, `#ifndef`, `#elif`, `#elifdef`, `#elifndef`,
+// `#else` and `#endif` decide which groups are read (ConditionalGroups.h).
+// A condition sees the source's definitions made before it, over the SDK
+// table's macros (which describe a 32-bit ANSI program), and `#undef` hides
+// a table's name as well. The source's own include guard is entered as on a
+// first inclusion, even when the table defines its name, because the table
+// holds the guards of the SDK's headers and a pasted header is being read
+// for the first time.
+//
+// Definitions in groups not taken are counted and not kept. A definition in
+// a group whose condition cannot be read (a syntax error, a division by
+// zero) is kept with that problem and the condition's line: the compiler
+// would stop there, and no value may be guessed for it.
 //
 // Each definition keeps where its directive stands in the text, not its
 // tokens: `macroOf` and `commentOf` read them again when they are wanted, so
-// that a list of many definitions stays a small multiple of the source. It
-// knows whether its text hit an unterminated comment; and, for a name
-// defined before, which earlier definition it repeats and whether it is the
-// same definition by C's rule (same parameters, same tokens, same spacing).
-// The reader never fails: what it cannot make sense of is skipped or noted.
+// that a list of many definitions stays a small multiple of the source. At
+// the end every name has the definition a compiler would use after the
+// text, if any: that one `stands`; the ones before it were replaced. The
+// reader never fails: what it cannot make sense of is skipped or noted.
 // (A text of 4 GiB or more is read up to there: positions are kept in 32 bits.)
 #pragma once
 
@@ -27,12 +39,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
+#include "text/Text.h"
 
 namespace tavrin::csemantics {
+
+class SdkTable;
 
 class Definition {
  public:
@@ -45,20 +61,26 @@ class Definition {
   [[nodiscard]] std::string_view name() const { return {directive_ + nameOffset_, nameLength_}; }
   [[nodiscard]] std::string_view directive() const { return {directive_, directiveLength_}; }
   [[nodiscard]] std::size_t line() const { return line_; }  // 1-based, in the source as given
-  // The first definition of the same name, when this one is not the first.
-  [[nodiscard]] std::optional<std::size_t> firstDefinition() const {
-    return first_ == kNone ? std::nullopt : std::optional<std::size_t>(first_);
-  }
-  // The next definition of the same name after this one, if any.
-  [[nodiscard]] std::optional<std::size_t> nextDefinition() const {
-    return next_ == kNone ? std::nullopt : std::optional<std::size_t>(next_);
+  // The line of the condition that could not be read, for a definition in
+  // its group (problem UnreadableCondition).
+  [[nodiscard]] std::size_t problemLine() const { return problemLine_; }
+
+  void markProblem(Phrase which, std::size_t line = 0) {
+    problem = which;
+    problemLine_ = static_cast<std::uint32_t>(line);
   }
 
   bool functionLike = false;
   bool hasValue = false;  // its replacement list has a token
-  bool sameAsFirst = false;
-  // Something wrong with the directive itself (an unterminated comment, a bad
-  // parameter list); the definition has no trustworthy value then.
+  // Read from the source itself, not from what is read before it (macros
+  // given on the command line): only the source's definitions give lines.
+  bool fromSource = true;
+  // The definition the name has at the end of the text: no later one
+  // replaced it and no `#undef` removed it.
+  bool stands = false;
+  // Something wrong with the directive or its place (an unterminated
+  // comment, a bad parameter list, a condition that cannot be read); the
+  // definition has no trustworthy value then.
   std::optional<Phrase> problem;
 
  private:
@@ -70,13 +92,50 @@ class Definition {
   std::uint32_t nameOffset_;
   std::uint32_t nameLength_;
   std::uint32_t line_;
-  std::uint32_t first_ = kNone;
-  std::uint32_t next_ = kNone;
+  std::uint32_t problemLine_ = 0;
 };
 
-// The definitions of a source in source order, with a lookup of each name's
-// first definition. It owns the spliced text when splicing had to copy it,
-// and otherwise views the source, which must then outlive it.
+// What the reader counted besides the definitions it kept.
+struct ReadingSummary {
+  std::size_t notTaken = 0;             // definitions in groups not taken
+  std::size_t undefined = 0;            // names that `#undef` left without a definition
+  std::size_t unreadableConditions = 0; // conditions that could not be read
+  std::size_t unbalanced = 0;           // a stray #else, #elif or #endif, or an #if left open
+};
+
+// An enumeration constant that the source declares, in a group that is
+// taken: `enum TAG { NAME = 1, ... }`. Its value is computed where it stands,
+// with the definitions made before it, as the compiler does.
+struct Enumerator {
+  std::string_view name;
+  std::uint32_t beforeDefinition = 0;  // its place: before the definition with this index
+  std::uint32_t enumeration = 0;       // its enumeration's index in enumerations()
+  std::uint32_t failure = 0;           // !evaluated: its index in failures()
+  bool fromSource = true;
+  bool evaluated = false;
+  std::int64_t value = 0;
+};
+
+// Why an enumerator has no value, and its initializer as written.
+struct EnumeratorFailure {
+  Text reason;
+  Text valueText;
+};
+
+// What a name is at some point of the reading, or at its end.
+struct NameState {
+  enum class Kind : std::uint8_t {
+    Unknown,  // the source neither defined nor removed it: the SDK table's, if any
+    Defined,  // the source's definition `index`
+    Removed,  // `#undef` removed it: not even the SDK table's
+  };
+  Kind kind = Kind::Unknown;
+  std::size_t index = 0;
+};
+
+// The definitions of a source in source order, with a lookup of the
+// definition each name has. It owns the spliced text when splicing had to
+// copy it, and otherwise views the source, which must then outlive it.
 class DefinitionList {
  public:
   [[nodiscard]] std::size_t size() const { return definitions_.size(); }
@@ -85,25 +144,64 @@ class DefinitionList {
   [[nodiscard]] auto begin() const { return definitions_.begin(); }
   [[nodiscard]] auto end() const { return definitions_.end(); }
 
-  // The index of the first definition of `name`, if it has one.
-  [[nodiscard]] std::optional<std::size_t> findFirst(std::string_view name) const;
+  // What `name` is: at the end of the text once the list is read, and while
+  // it is read, what it is at that point.
+  [[nodiscard]] NameState lookup(std::string_view name) const;
+
+  [[nodiscard]] const ReadingSummary& summary() const { return summary_; }
+
+  // The source's enumerators in source order, what names each enumeration
+  // ("enum TAG", or its typedef name when it has no tag), and why the ones
+  // without a value have none.
+  [[nodiscard]] const std::vector<Enumerator>& enumerators() const { return enumerators_; }
+  [[nodiscard]] const std::vector<std::string>& enumerations() const { return enumerations_; }
+  [[nodiscard]] const std::vector<EnumeratorFailure>& failures() const { return failures_; }
+  // The value of the enumerator `name`, if the source declares one with a value.
+  [[nodiscard]] std::optional<std::int64_t> findEnumerator(std::string_view name) const;
+  // The comments on the enumerator's line, after its name, joined on one line.
+  [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
 
  private:
   friend class DefinitionCollector;
 
   std::unique_ptr<std::string> splicedText_;
+  std::unique_ptr<std::string> prelude_;
+  std::string_view sourceText_;  // the spliced source, which the enumerators' names view
   std::vector<Definition> definitions_;
-  // Open addressing over the first definitions. A slot keeps the name's hash
-  // beside the index, so that a probe reads the name only when they agree.
+  std::vector<Enumerator> enumerators_;
+  std::vector<std::string> enumerations_;
+  std::vector<EnumeratorFailure> failures_;
+  std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;
+  // Open addressing over the names met. A slot keeps the name's hash beside
+  // where its name can be read, so that a probe reads the name only when
+  // they agree.
+  static constexpr std::uint32_t kRemoved = UINT32_MAX;
+  static constexpr std::uint32_t kRemovedOnlyName = 0x80000000u;
   struct Slot {
-    std::uint32_t entry = 0;  // index + 1, 0 for a free slot
+    std::uint32_t name = 0;  // 0: free; a definition's index + 1; or kRemovedOnlyName | index in removedOnly_
     std::uint32_t hash = 0;
-    std::uint32_t last = 0;  // the name's last definition so far, while reading
+    std::uint32_t current = kRemoved;  // the definition the name has now, or kRemoved
   };
+  [[nodiscard]] std::string_view nameOf(const Slot& slot) const;
+  [[nodiscard]] const Slot* findSlot(std::string_view name, std::uint32_t hash) const;
   std::vector<Slot> slots_;
+  // Names that `#undef` removed before the source defined them.
+  std::vector<std::string_view> removedOnly_;
+  ReadingSummary summary_;
 };
 
+// `sdk` answers the conditions' questions about names the source has not
+// defined; without it, a condition sees the source's definitions alone.
+// `prelude`, directives and declarations read before the source (what a
+// compiler's -D, -U and -imacros give), serves conditions and expansions
+// but gives no line of its own.
+[[nodiscard]] DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk,
+                                             std::string_view prelude = {});
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
+
+// Why a definition in a group whose condition on `line` could not be read
+// has no value: "第 12 行的条件无法计算".
+[[nodiscard]] Text unreadableConditionReason(std::size_t line);
 
 // The definition as a macro: its name, parameters and replacement list.
 [[nodiscard]] MacroDefinition macroOf(const Definition& definition);

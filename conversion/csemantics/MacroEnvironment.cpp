@@ -45,9 +45,13 @@ MacroEnvironment::MacroEnvironment(const DefinitionList& definitions, const SdkT
 }
 
 const MacroDefinition* MacroEnvironment::find(std::string_view name) {
-  if (const std::optional<std::size_t> first = definitions_.findFirst(name)) {
-    std::unique_ptr<MacroDefinition>& macro = source_[*first];
-    if (!macro) macro = std::make_unique<MacroDefinition>(macroOf(definitions_[*first]));
+  const NameState state = definitions_.lookup(name);
+  if (state.kind == NameState::Kind::Removed) return nullptr;
+  if (state.kind == NameState::Kind::Defined) {
+    const Definition& definition = definitions_[state.index];
+    if (definition.problem && !problemUse_) problemUse_ = state.index;
+    std::unique_ptr<MacroDefinition>& macro = source_[state.index];
+    if (!macro) macro = std::make_unique<MacroDefinition>(macroOf(definition));
     return macro.get();
   }
   if (const auto cached = fromSdk_.find(name); cached != fromSdk_.end()) return cached->second.get();

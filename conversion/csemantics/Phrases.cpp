@@ -55,7 +55,10 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Phrase::kCount)>
     "不认识的转义序列",
     "绝对值超过 2^53，双精度数不能准确保存",
     "有符号整数溢出",
-    "另有定义给出不同的值",
+    "第",
+    "行的条件无法计算",
+    "取决于",
+    "不是整数常量",
 };
 
 struct Converted {

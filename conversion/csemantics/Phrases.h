@@ -62,7 +62,10 @@ enum class Phrase : std::uint8_t {
   UnknownEscape,          // 不认识的转义序列
   BeyondDouble,           // 绝对值超过 2^53，双精度数不能准确保存
   SignedOverflow,         // 有符号整数溢出
-  DifferentValue,         // 另有定义给出不同的值
+  LineNumber,             // 第 (before a line's number)
+  UnreadableCondition,    // 行的条件无法计算 (after a line's number)
+  DependsOn,              // 取决于
+  NotIntegerConstant,     // 不是整数常量
   kCount
 };
 

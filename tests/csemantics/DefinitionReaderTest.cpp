@@ -55,7 +55,7 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
       // `#` after white space that holds a line end begins a directive, even
       // when that white space is a comment.
       {"/* a\n b */ #define E 1\n#define G 3", "E = 1; G = 3"},
-      {"#ifdef X\n#define H 1\n#else\n#define H 2\n#endif", "H = 1; H = 2"},
+      {"#ifdef X\n#define H 1\n#else\n#define H 2\n#endif", "H = 2"},
       {"#define F(a, b) a+b", "F(a,b) = a+b"},
       {"#define F() 1", "F() = 1"},
       {"#define V(...) __VA_ARGS__", "V(__VA_ARGS__...) = __VA_ARGS__"},
@@ -127,19 +127,17 @@ TEST(DefinitionReaderTest, RedefinitionsAreComparedByTheStandardsRule) {
       "#define FUNC_LIKE(b) ( a ) // different parameter usage\n"
       "#define FUNC_LIKE(b) ( b ) // different parameter spelling\n");
   ASSERT_EQ(definitions.size(), 8u);
-  EXPECT_FALSE(definitions[0].firstDefinition());
-  EXPECT_FALSE(definitions[2].firstDefinition());
   const struct Case {
-    std::size_t index;
-    std::size_t first;
+    std::size_t later;
+    std::size_t earlier;
     bool same;
   } kCases[] = {{1, 0, true}, {3, 2, true}, {4, 0, false}, {5, 0, false}, {6, 2, false}, {7, 2, false}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.index);
-    ASSERT_TRUE(definitions[c.index].firstDefinition());
-    EXPECT_EQ(*definitions[c.index].firstDefinition(), c.first);
-    EXPECT_EQ(definitions[c.index].sameAsFirst, c.same);
+    SCOPED_TRACE(c.later);
+    EXPECT_EQ(sameDefinition(macroOf(definitions[c.earlier]), macroOf(definitions[c.later])), c.same);
   }
+  // The last of each name stands.
+  for (std::size_t i = 0; i < definitions.size(); ++i) EXPECT_EQ(definitions[i].stands, i == 5 || i == 7) << i;
 }
 
 TEST(PpTokenizerTest, CutsTokensAsPhaseThreeDoes) {

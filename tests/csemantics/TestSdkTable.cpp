@@ -5,12 +5,14 @@
 namespace tavrin::csemantics::test {
 namespace {
 
-constexpr std::array<SdkMacro, 5> kMacros = {{
+constexpr std::array<SdkMacro, 7> kMacros = {{
     {"CTL_CODE", true, "DeviceType,Function,Method,Access",
      "(((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))"},
     {"MAKEINTRESOURCEA", true, "i", "((LPSTR)((ULONG_PTR)((WORD)(i))))"},
     {"WM_USER", false, "", "0x0400"},
     {"_HRESULT_TYPEDEF_", true, "_sc", "((HRESULT)_sc)"},
+    {"_WIN32", false, "", "1"},
+    {"_WINUSER_", false, "", ""},
     {"__MSABI_LONG", true, "x", "x ## l"},
 }};
 

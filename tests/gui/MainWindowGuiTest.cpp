@@ -508,6 +508,9 @@ TEST_F(SystemMenuGuiTest, TheCSemanticsItemSwitchesVcToEBackAndForth) {
       ".\xB3\xA3\xC1\xBF MB_ABORTRETRYIGNORE, \"2\"\r\n.\xB3\xA3\xC1\xBF MB_YESNOCANCEL, \"3\"\r\n"
       ".\xB3\xA3\xC1\xBF MB_YESNO, \"4\"\r\n.\xB3\xA3\xC1\xBF MB_RETRYCANCEL, \"5\"\r\n")))
       << "the sample gives the same values both ways";
+  // The 32-bit program's branch, not the first definition.
+  EXPECT_EQ(convert(L"#ifdef _WIN64\r\n#define PTR_SIZE 8\r\n#else\r\n#define PTR_SIZE 4\r\n#endif\r\n"),
+            L".常量 PTR_SIZE, \"4\"\r\n");
   chooseCSemantics();
   EXPECT_EQ(convert(source), hex) << "unchecked again";
 }

@@ -1,0 +1,98 @@
+#include "csemantics/ConditionalGroups.h"
+
+namespace tavrin::csemantics {
+
+bool ConditionalGroups::wantsElif() const {
+  if (frames_.empty()) return false;
+  const Frame& frame = frames_.back();
+  return frame.enclosingReads && !frame.branchTaken && !frame.sawElse;
+}
+
+void ConditionalGroups::setState(Frame& frame, State state) {
+  if (frame.state == State::Skipped) --skippedDepth_;
+  if (frame.state == State::Uncertain) uncertainLines_.pop_back();
+  frame.state = state;
+  if (state == State::Skipped) ++skippedDepth_;
+  if (state == State::Uncertain) uncertainLines_.push_back(frame.uncertainLine);
+}
+
+void ConditionalGroups::enterBranch(Condition condition, std::size_t line) {
+  Frame& frame = frames_.back();
+  if (!frame.enclosingReads || frame.branchTaken) {
+    setState(frame, State::Skipped);
+    return;
+  }
+  if (!condition) {
+    // The chain's first unreadable condition is the one the remarks name.
+    if (!frame.branchUncertain) frame.uncertainLine = static_cast<std::uint32_t>(line);
+    frame.branchUncertain = true;
+    setState(frame, State::Uncertain);
+    return;
+  }
+  if (!*condition) {
+    setState(frame, State::Skipped);
+    return;
+  }
+  // A true condition after one that could not be read: this branch is taken
+  // only if that one was false, which no one knows.
+  if (frame.branchUncertain) {
+    setState(frame, State::Uncertain);
+    return;
+  }
+  frame.branchTaken = true;
+  setState(frame, State::Taken);
+}
+
+void ConditionalGroups::enterIf(Condition condition, std::size_t line) {
+  const bool enclosingReads = reading();
+  frames_.push_back(Frame{enclosingReads, false, false, false, State::Taken, 0});
+  enterBranch(enclosingReads ? condition : Condition(false), line);
+}
+
+void ConditionalGroups::enterElif(Condition condition, std::size_t line) {
+  if (frames_.empty()) {
+    ++problems_;
+    return;
+  }
+  Frame& frame = frames_.back();
+  if (frame.sawElse) {
+    // `#elif` after `#else`: nothing after it is read until the `#endif`.
+    ++problems_;
+    setState(frame, State::Skipped);
+    return;
+  }
+  enterBranch(wantsElif() ? condition : Condition(false), line);
+}
+
+void ConditionalGroups::enterElse(std::size_t line) {
+  if (frames_.empty()) {
+    ++problems_;
+    return;
+  }
+  Frame& frame = frames_.back();
+  if (frame.sawElse) {
+    ++problems_;
+    setState(frame, State::Skipped);
+    return;
+  }
+  frame.sawElse = true;
+  enterBranch(Condition(true), line);
+}
+
+void ConditionalGroups::leave() {
+  if (frames_.empty()) {
+    ++problems_;
+    return;
+  }
+  setState(frames_.back(), State::Taken);
+  frames_.pop_back();
+}
+
+void ConditionalGroups::finish() {
+  while (!frames_.empty()) {
+    ++problems_;
+    leave();
+  }
+}
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,82 @@
+// ConditionalGroups: which lines of a text a compiler reads, as its
+// conditional directives say.
+//
+//   ConditionalGroups groups;
+//   groups.enterIf(false, line 1)   // #if 0: lines are skipped
+//   groups.enterElse(line 3)        // #else: read
+//   groups.leave(line 5)            // #endif
+//
+// A group is taken, skipped, or uncertain: its condition could not be read
+// (a syntax error, a division by zero), where the compiler would have
+// stopped. Lines in an uncertain group are read, and marked with the line of
+// the condition that made them so: whatever they define has no trustworthy
+// value. A later branch of a chain whose earlier condition could not be read
+// is uncertain as well, unless its own condition is false.
+//
+// Conditions are asked for only where a compiler evaluates them: `wants`
+// says so before `enterIf`, `enterElif` and `enterElse` (inside a skipped
+// group, or after a branch already taken, nothing is evaluated, and errors
+// there are no errors). A stray `#else`, `#elif` or `#endif`, a second
+// `#else` and a group still open at the end are counted as problems; the
+// reading goes on as if they were not there. The state is a stack without
+// recursion: any depth of nesting costs memory in proportion, no more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavrin::csemantics {
+
+class ConditionalGroups {
+ public:
+  // A condition's value, or nullopt when it cannot be read.
+  using Condition = std::optional<bool>;
+
+  // Whether the lines here are read (no skipped group encloses them).
+  [[nodiscard]] bool reading() const { return skippedDepth_ == 0; }
+  // The line of the innermost unreadable condition whose group encloses the
+  // lines here, 0 when there is none.
+  [[nodiscard]] std::size_t uncertainLine() const { return uncertainLines_.empty() ? 0 : uncertainLines_.back(); }
+
+  // Whether the condition of the next `#if` (`enterIf`) would be evaluated.
+  [[nodiscard]] bool wantsIf() const { return reading(); }
+  // Whether the condition of an `#elif` here would be evaluated.
+  [[nodiscard]] bool wantsElif() const;
+
+  // `#if`, `#ifdef`, `#ifndef`; the condition is ignored when !wantsIf().
+  void enterIf(Condition condition, std::size_t line);
+  // `#elif` and its kin; the condition is ignored when !wantsElif().
+  void enterElif(Condition condition, std::size_t line);
+  void enterElse(std::size_t line);
+  void leave();
+
+  // Closes what the text left open, counting each as a problem.
+  void finish();
+
+  [[nodiscard]] std::size_t problems() const { return problems_; }
+  [[nodiscard]] std::size_t depth() const { return frames_.size(); }
+
+ private:
+  enum class State : std::uint8_t { Taken, Skipped, Uncertain };
+  struct Frame {
+    bool enclosingReads;     // the lines around the group are read
+    bool branchTaken;        // an earlier branch of the chain was surely taken
+    bool branchUncertain;    // an earlier branch's condition could not be read
+    bool sawElse;
+    State state;
+    std::uint32_t uncertainLine;  // the chain's first unreadable condition
+  };
+
+  void setState(Frame& frame, State state);
+  // Enters the next branch of the innermost chain with `condition`.
+  void enterBranch(Condition condition, std::size_t line);
+
+  std::vector<Frame> frames_;
+  std::vector<std::uint32_t> uncertainLines_;  // one per uncertain frame, innermost last
+  std::size_t skippedDepth_ = 0;                // frames in state Skipped
+  std::size_t problems_ = 0;
+};
+
+}  // namespace tavrin::csemantics

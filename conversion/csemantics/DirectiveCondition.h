@@ -1,0 +1,31 @@
+// DirectiveCondition: the value of an `#if` or `#elif` condition, as the
+// compiler computes it.
+//
+//   #define V 0x0601
+//   evaluateDirectiveCondition(tokens of "defined(V) && V >= 0x0600", ...) -> true
+//   evaluateDirectiveCondition(tokens of "1 / 0", ...)                     -> nullopt
+//
+// First `defined NAME` and `defined ( NAME )` become 1 or 0, and so do
+// `__has_include(...)` and its kin (0: no header is known to be there);
+// then every macro is expanded (MacroExpander.h); a `defined` that the
+// expansion made is answered the same way, as GCC does; last the tokens
+// are evaluated with the preprocessor's arithmetic, in which every name
+// left is 0. No value (nullopt) for what a compiler would reject: a syntax
+// error, a division by zero, a failed expansion.
+#pragma once
+
+#include <vector>
+
+#include "csemantics/ConditionalGroups.h"
+#include "csemantics/MacroEnvironment.h"
+#include "csemantics/MacroExpander.h"
+#include "csemantics/PpToken.h"
+
+namespace tavrin::csemantics {
+
+// `tokens`: the directive's tokens after its name, to the end of its line.
+[[nodiscard]] ConditionalGroups::Condition evaluateDirectiveCondition(std::vector<PpToken> tokens,
+                                                                      MacroEnvironment& macros,
+                                                                      MacroExpander& expander);
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSdkTable.h"
+#include "csemantics/CSemanticsConverter.h"
+#include "text/CodePage936.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+// The expected lines are written here in UTF-8 and compared in code page 936.
+Text cp936(const std::string& utf8) { return fromUtf8(utf8); }
+
+std::string counts(const ConversionSummary& s) {
+  return std::to_string(s.notTaken) + " not taken, " + std::to_string(s.undefined) + " undefined, " +
+         std::to_string(s.conditionalProblems) + " problems";
+}
+
+// The test table defines _WIN32 (1), _WINUSER_ (empty, as the SDK's guards
+// are), WM_USER (0x0400) and the enumerator COLOR_WINDOW (5), and neither
+// _WIN64 nor UNICODE.
+TEST(ConditionalsTest, OnlyTheGroupsTheCompilerTakesGiveLines) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+    const char* counts;
+  } kCases[] = {
+      {"#ifdef _WIN64\n#define PTR_SIZE 8\n#else\n#define PTR_SIZE 4\n#endif", ".常量 PTR_SIZE, \"4\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#ifdef UNICODE\n#define S L\"w\"\n#else\n#define S \"n\"\n#endif", ".常量 S, \"“n”\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#ifdef _WIN32\n#define A 1\n#endif", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#if 0\n#define A 1\n#if 1\n#define B 1\n#endif\n#endif\n#define C 2", ".常量 C, \"2\"\r\n",
+       "2 not taken, 0 undefined, 0 problems"},
+      // An #elif chain takes its first true branch only.
+      {"#define V 2\n#if V == 1\n#define R 10\n#elif V == 2\n#define R 20\n#elif V == 2\n#define R 30\n"
+       "#else\n#define R 40\n#endif",
+       ".常量 V, \"2\"\r\n.常量 R, \"20\"\r\n", "3 not taken, 0 undefined, 0 problems"},
+      {"#if 1\n#if 0\n#define A 1\n#else\n#define A 2\n#endif\n#else\n#define A 3\n#endif", ".常量 A, \"2\"\r\n",
+       "2 not taken, 0 undefined, 0 problems"},
+      {"#ifdef NOPE\n#define A 1\n#elifdef _WIN32\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#ifndef _WIN32\n#define A 1\n#elifndef NOPE\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      // `defined` in both forms; macros expand; names left are 0, the
+      // table's enumerators included; `__has_include` is 0.
+      {"#define X\n#if defined X && defined(X) && !defined(Y)\n#define A 1\n#endif", ".常量 A, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#define VER 0x0601\n#if VER >= 0x0600 && WM_USER == 1024\n#define A 1\n#endif",
+       ".常量 VER, \"1537\"\r\n.常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#define F(x) ((x) + 1)\n#if F(1) == 2\n#define A 1\n#endif", ".常量 A, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#if COLOR_WINDOW || NOPE\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#if __has_include(<windows.h>)\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      // Unevaluated operands and groups are no errors.
+      {"#if 0 && 1 / 0\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#if 1\n#define A 1\n#elif 1 / 0\n#define A 2\n#endif", ".常量 A, \"1\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#if 0\n#if 1 / 0\n#define A 1\n#endif\n#endif\n#define B 2", ".常量 B, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      // A condition sees the definitions made before it, not after.
+      {"#if defined(LATE)\n#define A 1\n#else\n#define A 2\n#endif\n#define LATE 1",
+       ".常量 A, \"2\"\r\n.常量 LATE, \"1\"\r\n", "1 not taken, 0 undefined, 0 problems"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.counts);
+  }
+}
+
+TEST(ConditionalsTest, UndefRemovesANameAndHidesTheTables) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+    const char* counts;
+  } kCases[] = {
+      {"#define A 1\n#undef A\n#ifdef A\n#define B 1\n#else\n#define B 2\n#endif", ".常量 B, \"2\"\r\n",
+       "1 not taken, 1 undefined, 0 problems"},
+      {"#undef _WIN32\n#ifdef _WIN32\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 1 undefined, 0 problems"},
+      {"#undef WM_USER\n#define B WM_USER", ".常量 B, , , 无法计算：未定义的名称 WM_USER：WM_USER\r\n",
+       "0 not taken, 1 undefined, 0 problems"},
+      {"#define A 1\n#undef A\n#define A 2", ".常量 A, \"2\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // A value uses the definition a name has at the end, wherever it stands.
+      {"#define B (A + 1)\n#define A 1\n#undef A\n#define A 5", ".常量 B, \"6\"\r\n.常量 A, \"5\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#undef\n#undef 1\n#define A 1", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.counts);
+  }
+}
+
+// The table defines the SDK headers' guards; a pasted header with its own
+// guard is read all the same, as on its first inclusion.
+TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+    const char* counts;
+  } kCases[] = {
+      {"#ifndef _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif\n", ".常量 A, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"// winuser.h\n#if !defined(_WINUSER_)\n#define _WINUSER_\n#ifdef _WIN64\n#define A 8\n#else\n"
+       "#define A 4\n#endif\n#endif\n",
+       ".常量 A, \"4\"\r\n", "1 not taken, 0 undefined, 0 problems"},
+      {"#if !defined _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif", ".常量 A, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      // Not a guard: its group closes before the last directive, or it is
+      // not the first directive, or the name defined is another.
+      {"#ifndef _WINUSER_\n#define _WINUSER_\n#endif\n#define A 1", ".常量 A, \"1\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#define A 1\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", ".常量 A, \"1\"\r\n",
+       "2 not taken, 0 undefined, 0 problems"},
+      {"#ifndef _WINUSER_\n#define OTHER_\n#define A 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+      // A default for a name the table has: the table's value stands.
+      {"#ifndef WM_USER\n#define WM_USER 5\n#endif\n#define B WM_USER", ".常量 B, \"1024\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.counts);
+  }
+}
+
+// A condition the compiler would reject: whatever its groups define has no
+// value, nor has anything that uses it; the reading goes on.
+TEST(ConditionalsTest, UnreadableConditionsAndUnbalancedTextsGuessNothing) {
+  const struct Case {
+    const char* source;
+    const char* expected;  // UTF-8
+    const char* counts;
+  } kCases[] = {
+      {"#if 1 / 0\n#define A 1\n#else\n#define A 2\n#endif\n#define B A\n#define C 3",
+       ".常量 A, , , 无法计算：第 1 行的条件无法计算：2\r\n"
+       ".常量 B, , , 无法计算：取决于 A；第 1 行的条件无法计算：A\r\n.常量 C, \"3\"\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      {"#define C 3\n#if (1\n#define A 1\n#endif", ".常量 C, \"3\"\r\n.常量 A, , , 无法计算：第 2 行的条件无法计算：1\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      {"#if\n#define A 1\n#endif", ".常量 A, , , 无法计算：第 1 行的条件无法计算：1\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      {"#if G(1)\n#define A 1\n#endif", ".常量 A, , , 无法计算：第 1 行的条件无法计算：1\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      {"#ifdef\n#define A 1\n#endif", ".常量 A, , , 无法计算：第 1 行的条件无法计算：1\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      // A false branch after an unreadable one is not read; a true one is
+      // uncertain, and so is what is nested in either.
+      {"#if 1 / 0\n#elif 0\n#define A 1\n#elif 1\n#if 1\n#define B 2\n#endif\n#endif",
+       ".常量 B, , , 无法计算：第 1 行的条件无法计算：2\r\n", "1 not taken, 0 undefined, 1 problems"},
+      // Whether an #undef under such a condition happens is not known.
+      {"#define A 1\n#if 1 / 0\n#undef A\n#endif", ".常量 A, , , 无法计算：第 2 行的条件无法计算：1\r\n",
+       "0 not taken, 0 undefined, 1 problems"},
+      // Stray, doubled and missing directives are counted and read past.
+      {"#endif\n#define A 1\n#else\n#elif 1\n#define B 2", ".常量 A, \"1\"\r\n.常量 B, \"2\"\r\n",
+       "0 not taken, 0 undefined, 3 problems"},
+      {"#if 0\n#else\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"1\"\r\n",
+       "1 not taken, 0 undefined, 1 problems"},
+      {"#if 0\n#else\n#define A 1\n#elif 1\n#define A 2\n#endif", ".常量 A, \"1\"\r\n",
+       "1 not taken, 0 undefined, 1 problems"},
+      {"#if 1\n#define A 1", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 1 problems"},
+      {"#if 0\n#define A 1\n#if 1\n", "", "1 not taken, 0 undefined, 2 problems"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.counts);
+  }
+}
+
+// 100,000 nested groups: read without recursion, in linear time; the rest
+// of the text still converts.
+TEST(ConditionalsTest, DeepNestingIsReadToTheEnd) {
+  constexpr int kDepth = 100000;
+  std::string open;
+  for (int i = 0; i < kDepth; ++i) open += i % 2 == 0 ? "#if 1\n" : "#ifdef _WIN32\n";
+  std::string close;
+  for (int i = 0; i < kDepth; ++i) close += "#endif\n";
+
+  const Conversion balanced = convertWithCSemantics(open + "#define A 1\n" + close + "#define B 2\n",
+                                                    test::testSdkTable());
+  EXPECT_EQ(balanced.declarations, cp936(".常量 A, \"1\"\r\n.常量 B, \"2\"\r\n"));
+  EXPECT_EQ(counts(balanced.summary), "0 not taken, 0 undefined, 0 problems");
+
+  const Conversion unclosed =
+      convertWithCSemantics("#if 0\n" + open + "#define A 1\n", test::testSdkTable());
+  EXPECT_EQ(unclosed.declarations, "");
+  EXPECT_EQ(counts(unclosed.summary), "1 not taken, 0 undefined, " + std::to_string(kDepth + 1) + " problems");
+}
+
+}  // namespace
+}  // namespace tavrin::csemantics
