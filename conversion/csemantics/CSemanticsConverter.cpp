@@ -40,15 +40,6 @@ Text problemOf(const Definition& definition) {
   return unreadableConditionReason(definition.problemLine());
 }
 
-// An enumerator's value with the type C gives it: int where it fits, else
-// the type GCC gives its enumeration.
-CValue enumeratorValue(std::int64_t value) {
-  const auto bits = static_cast<std::uint64_t>(value);
-  if (value >= INT32_MIN && value <= INT32_MAX) return CValue::integer(bits, kInt);
-  if (value >= 0 && value <= UINT32_MAX) return CValue::integer(bits, kUnsignedInt);
-  return CValue::integer(bits, kLongLong);
-}
-
 class Converter {
  public:
   Converter(const DefinitionList& definitions, const SdkTable& sdk)
@@ -158,7 +149,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       const std::string_view enumeration = definitions.enumerations()[enumerator->enumeration];
       const std::string comment = definitions.commentOf(*enumerator);
       if (enumerator->evaluated) {
-        Result<ValueField> field = formatValue(enumeratorValue(enumerator->value));
+        Result<ValueField> field = formatValue(definitions.valueOf(*enumerator));
         if (field) {
           writeConstantLine(pieces.back(), enumerator->name, field.value().field,
                             joinRemarks({field.value().remark, enumeration, comment}));

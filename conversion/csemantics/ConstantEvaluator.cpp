@@ -583,19 +583,20 @@ class Evaluator {
         return value;
       }
       case PpKind::Identifier: {
-        std::optional<std::int64_t> enumerator = enumerators_ ? enumerators_(token.text) : std::nullopt;
-        if (!enumerator) {
-          if (const SdkEnumerator* found = sdk_.findEnumerator(token.text)) enumerator = found->value;
+        if (enumerators_) {
+          if (std::optional<CValue> value = enumerators_(token.text)) {
+            ++pos_;
+            return std::move(*value);
+          }
         }
-        if (enumerator) {
+        if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {
           ++pos_;
-          // int where it fits; beyond, the type GCC gives the enumeration.
-          const auto value = static_cast<std::uint64_t>(*enumerator);
-          if (*enumerator >= std::numeric_limits<std::int32_t>::min() &&
-              *enumerator <= std::numeric_limits<std::int32_t>::max()) {
+          const auto value = static_cast<std::uint64_t>(enumerator->value);
+          if (enumerator->value >= std::numeric_limits<std::int32_t>::min() &&
+              enumerator->value <= std::numeric_limits<std::int32_t>::max()) {
             return CValue::integer(value, kInt);
           }
-          if (*enumerator >= 0 && *enumerator <= 0xFFFFFFFFll) {
+          if (enumerator->value >= 0 && enumerator->value <= 0xFFFFFFFFll) {
             return CValue::integer(value, kUnsignedInt);
           }
           return CValue::integer(value, kLongLong);

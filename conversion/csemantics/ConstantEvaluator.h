@@ -42,9 +42,9 @@ struct Evaluation {
 
 inline constexpr int kMaxNesting = 256;
 
-// The value of an enumerator that the source itself declares, if `name` is
-// one; these are looked up before the SDK table's.
-using EnumeratorLookup = std::function<std::optional<std::int64_t>(std::string_view name)>;
+// The value of an enumerator that the source itself declares, with its
+// type, if `name` is one; these are looked up before the SDK table's.
+using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view name)>;
 
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
                                                   const EnumeratorLookup& enumerators = {});

@@ -179,17 +179,41 @@ const DefinitionList::Slot* DefinitionList::findSlot(std::string_view name, std:
   return nullptr;
 }
 
-std::optional<std::int64_t> DefinitionList::findEnumerator(std::string_view name) const {
+std::optional<CValue> DefinitionList::findEnumerator(std::string_view name) const {
   const auto found = enumeratorIndex_.find(name);
   if (found == enumeratorIndex_.end() || !enumerators_[found->second].evaluated) return std::nullopt;
-  return enumerators_[found->second].value;
+  return valueOf(enumerators_[found->second]);
+}
+
+CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
+  const std::int64_t value = enumerator.value;
+  const auto bits = static_cast<std::uint64_t>(value);
+  if (value >= INT32_MIN && value <= INT32_MAX) return CValue::integer(bits, kInt);
+  const Range& range = ranges_[enumerator.enumeration];
+  if (range.least >= 0 && range.most <= static_cast<std::int64_t>(UINT32_MAX)) return CValue::integer(bits, kUnsignedInt);
+  return CValue::integer(bits, kLongLong);
 }
 
 std::string DefinitionList::commentOf(const Enumerator& enumerator) const {
   const std::string_view text = enumerator.fromSource ? sourceText_ : std::string_view(*prelude_);
   const auto offset = static_cast<std::size_t>(enumerator.name.data() - text.data());
+  // From the name to the token after the comma or brace that ends the
+  // enumerator, or to the line end if that comes first: an enumeration on
+  // one line costs no more than its tokens.
   PpLexer lexer(text, offset, true, true);
-  lexer.skipToLineEnd();
+  (void)lexer.next();  // the name
+  std::size_t depth = 0;
+  for (bool ended = false;;) {
+    const PpToken token = lexer.next();
+    if (ended || token.kind == PpKind::Newline || token.kind == PpKind::End) break;
+    if (token.is("(") || token.is("[") || token.is("{")) ++depth;
+    if ((token.is(")") || token.is("]")) && depth > 0) --depth;
+    if (token.is("}")) {
+      if (depth == 0) ended = true;
+      else --depth;
+    }
+    if (token.is(",") && depth == 0) ended = true;
+  }
   return joinComments(lexer.takeComments());
 }
 
@@ -217,7 +241,10 @@ class DefinitionCollector {
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
 
-  void beginEnumeration(std::string name) { list_.enumerations_.push_back(std::move(name)); }
+  void beginEnumeration(std::string name) {
+    list_.enumerations_.push_back(std::move(name));
+    list_.ranges_.emplace_back();
+  }
   void nameEnumeration(std::string name) {
     if (!list_.enumerations_.empty()) list_.enumerations_.back() = std::move(name);
   }
@@ -234,6 +261,9 @@ class DefinitionCollector {
     enumerator.evaluated = value.has_value();
     if (value) {
       enumerator.value = *value;
+      DefinitionList::Range& range = list_.ranges_.back();
+      range.least = std::min(range.least, *value);
+      range.most = std::max(range.most, *value);
     } else {
       enumerator.failure = static_cast<std::uint32_t>(list_.failures_.size());
       list_.failures_.push_back({std::move(reason), std::move(valueText)});
@@ -360,10 +390,6 @@ Directive directiveNamed(const PpToken& keyword) {
   return Directive::Other;
 }
 
-bool opensGroup(Directive directive) {
-  return directive == Directive::If || directive == Directive::Ifdef || directive == Directive::Ifndef;
-}
-
 // The tokens of the rest of the line; the lexer stands after its line end.
 std::vector<PpToken> restOfLine(PpLexer& lexer) {
   std::vector<PpToken> tokens;
@@ -390,64 +416,29 @@ std::optional<std::string_view> guardName(Directive directive, const std::vector
   return std::nullopt;
 }
 
-// Whether the text is guarded by `name`: its first conditional directive
-// tests it (the caller has seen that; only #include, #pragma and the like
-// may stand before it), the next directive defines it without a value, and
-// the first one's group closes with the text's last directive. Only asked
-// when the name is defined already, by the SDK table: then the answer
-// decides whether the text is read at all.
-bool isIncludeGuard(std::string_view text, std::string_view name) {
-  PpLexer lexer(text, 0, true, false);
-  std::size_t directives = 0;
-  std::size_t depth = 0;
-  bool opened = false;
-  std::size_t closedAt = 0;  // the directive that closes the first group, + 1
+// Whether the directive after `from` (where the line of the text's first
+// conditional directive ends; only #include, #pragma and the like stand
+// before that one) defines `name`, which that conditional tests, without a
+// value: then the text is guarded by `name`. Where the guard's group closes
+// does not matter: real headers (winbase.h) put more after it. Only asked
+// when the name is defined already, by the SDK table, where the answer
+// decides whether the text is read at all; a default value for a name the
+// table has (`#ifndef MAX_PATH` `#define MAX_PATH 260`) is no guard.
+bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view name) {
+  PpLexer lexer(text, from, true, false);
   for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
     if (token.kind == PpKind::Newline) continue;
     if (!token.is("#")) {
       lexer.skipLine();
       continue;
     }
-    const PpToken keyword = lexer.next();
-    if (keyword.kind == PpKind::End) break;
-    if (keyword.kind == PpKind::Newline) continue;
-    const Directive directive = directiveNamed(keyword);
-    ++directives;
-    if (!opened) {
-      if (!opensGroup(directive)) {
-        if (directive != Directive::Other) return false;
-        lexer.skipLine();
-        continue;
-      }
-      opened = true;
-      depth = 1;
-      lexer.skipLine();
-      // The next directive must define the name, with no value.
-      for (token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
-        if (token.kind == PpKind::Newline) continue;
-        if (!token.is("#")) {
-          lexer.skipLine();
-          continue;
-        }
-        break;
-      }
-      if (!token.is("#") || directiveNamed(lexer.next()) != Directive::Define) return false;
-      const PpToken defined = lexer.next();
-      if (defined.kind != PpKind::Identifier || defined.text != name) return false;
-      if (const PpToken after = lexer.next(); after.kind != PpKind::Newline && after.kind != PpKind::End) {
-        return false;
-      }
-      ++directives;
-      continue;
-    }
-    if (opensGroup(directive)) {
-      ++depth;
-    } else if (directive == Directive::Endif && depth > 0 && --depth == 0 && closedAt == 0) {
-      closedAt = directives;
-    }
-    lexer.skipLine();
+    if (directiveNamed(lexer.next()) != Directive::Define) return false;
+    const PpToken defined = lexer.next();
+    const PpToken after = lexer.next();
+    return defined.kind == PpKind::Identifier && defined.text == name &&
+           (after.kind == PpKind::Newline || after.kind == PpKind::End);
   }
-  return closedAt != 0 && closedAt == directives;
+  return false;
 }
 
 const SdkTable& noSdkTable() {
@@ -472,7 +463,9 @@ class SourceReader final : public EnumerationReader::Handler {
   void nameEnumeration(std::string_view name) override;
 
  private:
-  void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, bool mayBeGuard);
+  // `end`: where the directive's line ends.
+  void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
+                   bool mayBeGuard);
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
   Text problemReason(const Definition& definition) const;
@@ -497,7 +490,8 @@ Text SourceReader::problemReason(const Definition& definition) const {
   return unreadableConditionReason(definition.problemLine());
 }
 
-void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, bool mayBeGuard) {
+void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
+                               bool mayBeGuard) {
   const auto ask = [&]() -> ConditionalGroups::Condition {
     switch (directive) {
       case Directive::Ifdef:
@@ -523,7 +517,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
       // The source's own guard is entered, even where the SDK table defines
       // its name.
       const std::optional<std::string_view> guard = mayBeGuard ? guardName(directive, rest) : std::nullopt;
-      if (guard && macros_.find(*guard) != nullptr && isIncludeGuard(text_, *guard)) {
+      if (guard && macros_.find(*guard) != nullptr && isIncludeGuard(text_, end, *guard)) {
         groups_.enterIf(true, line);
         return;
       }
@@ -682,7 +676,8 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
         const bool mayBeGuard = beforeConditionals && fromSource;
         if (directive != Directive::Other) beforeConditionals = false;
         if (directive != Directive::Define && directive != Directive::Other) {
-          conditional(directive, restOfLine(lexer), lineOf(directiveOffset), mayBeGuard);
+          std::vector<PpToken> rest = restOfLine(lexer);
+          conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), mayBeGuard);
         } else if (name.kind != PpKind::Newline) {
           lexer.skipLine();
         }

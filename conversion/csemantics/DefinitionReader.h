@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "csemantics/CValue.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
 #include "text/Text.h"
@@ -156,8 +157,12 @@ class DefinitionList {
   [[nodiscard]] const std::vector<Enumerator>& enumerators() const { return enumerators_; }
   [[nodiscard]] const std::vector<std::string>& enumerations() const { return enumerations_; }
   [[nodiscard]] const std::vector<EnumeratorFailure>& failures() const { return failures_; }
-  // The value of the enumerator `name`, if the source declares one with a value.
-  [[nodiscard]] std::optional<std::int64_t> findEnumerator(std::string_view name) const;
+  // The value of the enumerator `name`, if the source declares one with a
+  // value, with its type: int where it fits; beyond, GCC gives it the type
+  // of its enumeration, the first of unsigned int and long long that holds
+  // all of the enumeration's values.
+  [[nodiscard]] std::optional<CValue> findEnumerator(std::string_view name) const;
+  [[nodiscard]] CValue valueOf(const Enumerator& enumerator) const;
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
 
@@ -170,6 +175,11 @@ class DefinitionList {
   std::vector<Definition> definitions_;
   std::vector<Enumerator> enumerators_;
   std::vector<std::string> enumerations_;
+  struct Range {
+    std::int64_t least = 0;
+    std::int64_t most = 0;
+  };
+  std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
   std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;
   // Open addressing over the names met. A slot keeps the name's hash beside

@@ -115,16 +115,22 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
        ".常量 A, \"4\"\r\n", "1 not taken, 0 undefined, 0 problems"},
       {"#if !defined _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif", ".常量 A, \"1\"\r\n",
        "0 not taken, 0 undefined, 0 problems"},
-      // Not a guard: its group closes before the last directive, or it is
-      // not the first directive, or the name defined is another.
-      {"#ifndef _WINUSER_\n#define _WINUSER_\n#endif\n#define A 1", ".常量 A, \"1\"\r\n",
-       "1 not taken, 0 undefined, 0 problems"},
+      // winbase.h puts more after its guard's group.
+      {"#ifndef _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif\n#ifndef B\n#define B 2\n#endif",
+       ".常量 A, \"1\"\r\n.常量 B, \"2\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#include <winapifamily.h>\n#pragma once\n#ifndef _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif",
+       ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // Not a guard: not the first conditional, or the name defined is
+      // another, or it is given a value.
       {"#define A 1\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", ".常量 A, \"1\"\r\n",
+       "2 not taken, 0 undefined, 0 problems"},
+      {"#ifdef X\n#endif\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", "",
        "2 not taken, 0 undefined, 0 problems"},
       {"#ifndef _WINUSER_\n#define OTHER_\n#define A 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
       // A default for a name the table has: the table's value stands.
       {"#ifndef WM_USER\n#define WM_USER 5\n#endif\n#define B WM_USER", ".常量 B, \"1024\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
+      {"#ifndef WM_USER\n#define WM_USER 5\n#define B WM_USER\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.source);
