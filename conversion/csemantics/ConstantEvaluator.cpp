@@ -84,17 +84,26 @@ bool truth(const CValue& value) {
   return value.kind == CValue::Kind::Floating ? value.floating != 0 : value.bits != 0;
 }
 
-CValue boolean(bool value) { return CValue::integer(value ? 1 : 0, kInt); }
-
 bool startsOperand(const PpToken& token) {
   return token.kind == PpKind::Number || token.kind == PpKind::CharConstant ||
          token.kind == PpKind::StringLiteral || token.kind == PpKind::Identifier ||
          token.is("(") || token.is("~") || token.is("!");
 }
 
+// What the walk evaluates: a definition's value, as the compiler computes
+// it, or the condition of `#if`, as the preprocessor computes it (every
+// integer intmax_t or uintmax_t, every identifier 0, no types, no floating
+// values and no texts).
+enum class Mode : std::uint8_t { Constant, Condition };
+
+// The table that a condition sees: the preprocessor knows no types and no
+// enumeration constants.
+constexpr SdkTable kNoSdk({}, {}, {});
+
 class Evaluator {
  public:
-  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk) : tokens_(tokens), sdk_(sdk) {}
+  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, Mode mode)
+      : tokens_(tokens), sdk_(sdk), condition_(mode == Mode::Condition) {}
 
   Result<Evaluation> run() {
     if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
@@ -137,6 +146,10 @@ class Evaluator {
   void noteOverflow() {
     if (skip_ == 0) overflow_ = true;
   }
+
+  // The result of a comparison or of !, && and ||: int, or intmax_t in a
+  // condition.
+  CValue boolean(bool value) const { return CValue::integer(value ? 1 : 0, condition_ ? kLongLong : kInt); }
 
   Result<CValue> expression() {
     Result<CValue> value = conditional();
@@ -251,7 +264,7 @@ class Evaluator {
     return value;
   }
 
-  static CValue compare(std::string_view op, std::uint64_t x, std::uint64_t y, bool isSigned) {
+  CValue compare(std::string_view op, std::uint64_t x, std::uint64_t y, bool isSigned) const {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     const bool less = isSigned ? sx < sy : x < y;
@@ -329,6 +342,9 @@ class Evaluator {
       if (!operand) return operand;
       return applyUnary(op, operand.value());
     }
+    // The preprocessor knows no types: `sizeof` and `int` are identifiers,
+    // which are 0, and `(int)1` is 0 followed by 1.
+    if (condition_) return primary();
     if (token.kind == PpKind::Identifier && token.text == "__extension__") {
       ++pos_;
       return unary();
@@ -557,14 +573,21 @@ class Evaluator {
     switch (token.kind) {
       case PpKind::Number: {
         ++pos_;
+        if (condition_) return conditionNumber(token);
         return decodeNumber(token.text);
       }
       case PpKind::CharConstant: {
         if (token.unterminated) return NotEvaluated{phrase(Phrase::UnterminatedChar)};
+        // u8'a' is C23's; before it, GCC reads the identifier u8 and then 'a'.
+        if (condition_ && token.text.starts_with("u8")) return unexpected(token);
         ++pos_;
-        return decodeCharacter(token.text);
+        Result<CValue> character = decodeCharacter(token.text);
+        // In a condition the character's value, as its own type gives it, becomes an intmax_t.
+        if (character && condition_) character.value().type = kLongLong;
+        return character;
       }
       case PpKind::StringLiteral: {
+        if (condition_) return unexpected(token);
         Text text;
         std::uint8_t unitBits = 8;  // the widest prefix of the pieces gives the array's elements
         while (peek().kind == PpKind::StringLiteral) {
@@ -582,6 +605,10 @@ class Evaluator {
         return value;
       }
       case PpKind::Identifier: {
+        if (condition_) {  // every identifier left after expansion, keywords included
+          ++pos_;
+          return CValue::integer(0, kLongLong);
+        }
         if (const SdkEnumerator* enumerator = sdk_.findEnumerator(token.text)) {
           ++pos_;
           const auto value = static_cast<std::uint64_t>(enumerator->value);
@@ -612,8 +639,27 @@ class Evaluator {
     }
   }
 
+  // An integer literal in a condition: intmax_t, or uintmax_t with a u suffix
+  // or a value beyond intmax_t. No floating literal, and none of Microsoft's
+  // sized suffixes, which GCC's preprocessor refuses.
+  Result<CValue> conditionNumber(const PpToken& token) const {
+    Result<CValue> decoded = decodeNumber(token.text);
+    if (!decoded) return decoded;
+    if (!decoded.value().isInteger()) return unexpected(token);
+    // No digit of any base is an i or a u, and every suffix is after the digits.
+    const std::string_view text = token.text;
+    if (text.find_first_of("iI") != std::string_view::npos) {
+      return NotEvaluated{phraseWith(Phrase::InvalidSuffix, text)};
+    }
+    const std::uint64_t bits = decoded.value().bits;  // zero-extended when unsigned
+    const bool isUnsigned = text.find_first_of("uU") != std::string_view::npos ||
+                            (!decoded.value().type.isSigned && bits > 0x7FFFFFFFFFFFFFFFu);
+    return CValue::integer(bits, isUnsigned ? kUnsignedLongLong : kLongLong);
+  }
+
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
+  const bool condition_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   int skip_ = 0;
@@ -623,7 +669,13 @@ class Evaluator {
 }  // namespace
 
 Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk) {
-  return Evaluator(tokens, sdk).run();
+  return Evaluator(tokens, sdk, Mode::Constant).run();
+}
+
+Result<bool> evaluateCondition(const std::vector<PpToken>& tokens) {
+  Result<Evaluation> result = Evaluator(tokens, kNoSdk, Mode::Condition).run();
+  if (!result) return result.failure();
+  return result.value().value.bits != 0;
 }
 
 }  // namespace tavrin::csemantics

@@ -41,4 +41,24 @@ inline constexpr int kMaxNesting = 256;
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens,
                                                   const SdkTable& sdk);
 
+// Whether the condition of `#if` or `#elif` holds, as the preprocessor of
+// GCC computes it for i686-w64-mingw32. `tokens` are the condition with every
+// `defined X` already replaced by a Number 0 or 1 and every macro expanded.
+//
+//   evaluateCondition(tokens of "-1 < 0u")          -> false (0u is uintmax_t)
+//   evaluateCondition(tokens of "0 && 1 / 0")       -> false
+//   evaluateCondition(tokens of "sizeof(int) == 4") -> cannot: sizeof is 0 here
+//
+// Every integer is intmax_t (64 bits), or uintmax_t when a literal has a u
+// suffix or does not fit intmax_t; the usual conversions between the two.
+// Every identifier left is 0, keywords (sizeof, int, true) included.
+// Character constants have their C values ('\377' is -1, L'\xFFFF' 65535).
+// A comma is accepted, within parentheses or not, and gives its right
+// operand, as GCC's preprocessor does outside -pedantic.
+// No value for: floating literals, strings, casts (`(int)1` is `0 1`),
+// assignments, ++ and --, Microsoft's i64 suffixes, division or remainder by
+// zero and shifts out of range outside the unevaluated operand of &&, || and
+// ?:, and an empty condition. The reason comes back as for evaluateConstant.
+[[nodiscard]] Result<bool> evaluateCondition(const std::vector<PpToken>& tokens);
+
 }  // namespace tavrin::csemantics

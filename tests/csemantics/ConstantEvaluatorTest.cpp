@@ -355,5 +355,87 @@ TEST(ConstantEvaluatorTest, EveryReasonForNoValue) {
   EXPECT_EQ(evaluate(std::string(200, '(') + "1" + std::string(200, ')')), "int 1");
 }
 
+// "1" or "0", or "!" and the reason.
+std::string condition(const std::string& text) {
+  const Result<bool> result = evaluateCondition(tokenize(text));
+  if (!result) return "!" + result.reason();
+  return result.value() ? "1" : "0";
+}
+
+// Each value as i686-w64-mingw32-gcc -E takes the #if (or refuses it).
+TEST(ConstantEvaluatorTest, ConditionsComputeAsThePreprocessorDoes) {
+  const struct ConditionCase {
+    std::string condition;
+    std::string expected;
+  } kCases[] = {
+      {"1", "1"},
+      {"0", "0"},
+      // intmax_t and uintmax_t, never the 32-bit int of a definition's value.
+      {"0xFFFFFFFF == -1", "0"},
+      {"2147483647 + 1 > 0", "1"},
+      {"1 << 40 == 0x10000000000", "1"},
+      {"(0 < 1) << 40 == 0x10000000000", "1"},  // a comparison gives intmax_t, not int
+      {"!0 << 40 == 0x10000000000", "1"},
+      {"-1 < 0", "1"},
+      {"-1 < 0u", "0"},
+      {"-1 / 2u > 0", "1"},
+      {"(1 ? -1 : 0u) > 0", "1"},
+      {"~0u == 0xFFFFFFFFFFFFFFFF", "1"},
+      {"0xFFFFFFFFFFFFFFFF == -1", "1"},
+      {"0xFFFFFFFFFFFFFFFF > 0", "1"},
+      {"18446744073709551615 == -1", "1"},  // too large for intmax_t: unsigned
+      {"9223372036854775807 > 0", "1"},
+      {"0x7FFFFFFFFFFFFFFF + 1 < 0", "1"},  // wraps, as GCC's does with a warning
+      {"-1 >> 1 == -1", "1"},
+      // Character constants have their C values, then are intmax_t.
+      {"'a' == 97", "1"},
+      {"'\\377' < 0", "1"},
+      {"L'\\xFFFF' == 65535", "1"},
+      {"'ab' == 24930", "1"},
+      // Every identifier left is 0: keywords, names of the SDK's enumerators.
+      {"sizeof", "0"},
+      {"true", "0"},
+      {"int + 1", "1"},
+      {"COLOR_WINDOW", "0"},
+      {"UNDEFINED == 0", "1"},
+      // GCC's preprocessor takes a comma, with parentheses or without.
+      {"1, 0", "0"},
+      {"0, 1", "1"},
+      {"(1, 0)", "0"},
+      // An operand that is not evaluated may divide by zero.
+      {"0 && 1 / 0", "0"},
+      {"1 || 1 % 0", "1"},
+      {"0 ? 1 / 0 : 2", "1"},
+      {"1 ? 2 : 1 / 0", "1"},
+      // Bad conditions.
+      {"", "!" + phrase(Phrase::EmptyAfterExpansion)},
+      {"1 / 0", "!" + phrase(Phrase::DivisionByZero)},
+      {"1 % (2 - 2)", "!" + phrase(Phrase::DivisionByZero)},
+      {"0 || 1 / 0", "!" + phrase(Phrase::DivisionByZero)},
+      {"1.0", "!" + phraseWith(Phrase::UnexpectedToken, "1.0")},        // floating constant
+      {"\"a\"", "!" + phraseWith(Phrase::UnexpectedToken, "\"a\"")},  // not valid in #if
+      {"(int)1", "!" + phraseWith(Phrase::UnexpectedToken, "1")},       // no casts: `(0) 1`
+      {"sizeof(int)", "!" + phraseWith(Phrase::UnexpectedToken, "(")},
+      {"f(1)", "!" + phraseWith(Phrase::UnexpectedToken, "(")},         // no calls
+      {"1 = 1", "!" + phraseWith(Phrase::UnexpectedToken, "=")},
+      {"X++", "!" + phraseWith(Phrase::UnexpectedToken, "++")},
+      {"--X", "!" + phraseWith(Phrase::UnexpectedToken, "--")},
+      {"10i64", "!" + phraseWith(Phrase::InvalidSuffix, "10i64")},       // MSVC's suffix
+      {"u8'a'", "!" + phraseWith(Phrase::UnexpectedToken, "u8'a'")},    // C23's, GCC's u8 then 'a'
+      {"1 2", "!" + phraseWith(Phrase::UnexpectedToken, "2")},
+      {"1 +", "!" + phrase(Phrase::ExpressionIncomplete)},
+      {"(1", "!" + phrase(Phrase::ExpressionIncomplete)},
+      {"@", "!" + phraseWith(Phrase::UnknownCharacter, "@")},
+      // GCC shifts by any count (1 << 64 is 0, with a warning); C leaves it
+      // undefined, and a condition without a defined value has none here.
+      {"1 << 64", "!" + phrase(Phrase::ShiftOutOfRange)},
+      {"0 && 1 << 64", "0"},
+  };
+  for (const ConditionCase& c : kCases) {
+    SCOPED_TRACE(c.condition);
+    EXPECT_EQ(condition(c.condition), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::csemantics
