@@ -151,9 +151,14 @@ class Evaluator {
   // condition.
   CValue boolean(bool value) const { return CValue::integer(value ? 1 : 0, condition_ ? kLongLong : kInt); }
 
+  // A comma is C's operator only where it is not evaluated (within sizeof,
+  // or the unused side of &&, || and ?:): elsewhere the compiler takes no
+  // constant expression, and a list such as `OBJ_iso,2L` has no one value.
+  // The preprocessor takes commas anywhere.
   Result<CValue> expression() {
     Result<CValue> value = conditional();
     while (value && peek().is(",")) {
+      if (skip_ == 0 && !condition_) return NotEvaluated{phraseWith(Phrase::NotInConstant, ",")};
       ++pos_;
       value = conditional();
     }
@@ -345,6 +350,8 @@ class Evaluator {
     // The preprocessor knows no types: `sizeof` and `int` are identifiers,
     // which are 0, and `(int)1` is 0 followed by 1.
     if (condition_) return primary();
+    // An address is no number that a constant can hold.
+    if (token.is("&")) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
     if (token.kind == PpKind::Identifier && token.text == "__extension__") {
       ++pos_;
       return unary();

@@ -56,6 +56,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Phrase::kCount)>
     "绝对值超过 2^53，双精度数不能准确保存",
     "有符号整数溢出",
     "另有定义给出不同的值",
+    "常量表达式中不能有",
 };
 
 struct Converted {

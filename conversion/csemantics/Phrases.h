@@ -63,6 +63,7 @@ enum class Phrase : std::uint8_t {
   BeyondDouble,           // 绝对值超过 2^53，双精度数不能准确保存
   SignedOverflow,         // 有符号整数溢出
   DifferentValue,         // 另有定义给出不同的值
+  NotInConstant,          // 常量表达式中不能有
   kCount
 };
 

@@ -197,7 +197,6 @@ TEST(ConstantEvaluatorTest, OperatorsPrecedenceAndUnevaluatedOperands) {
       {"0 && 1 << 99", "int 0"},
       {"1 ? 5 : 1 / 0", "int 5"},
       {"0 ? 1 % 0 : 6", "int 6"},
-      {"(1, 2)", "int 2"},
       {"sizeof(int)", "unsigned 4"},
       {"sizeof(unsigned long)", "unsigned 4"},
       {"sizeof(long long)", "unsigned 8"},
@@ -355,6 +354,48 @@ TEST(ConstantEvaluatorTest, EveryReasonForNoValue) {
   EXPECT_EQ(evaluate(std::string(200, '(') + "1" + std::string(200, ')')), "int 1");
 }
 
+// "!" and the reason, as `evaluate` and `condition` show a refusal.
+std::string refusal(const Text& reason) {
+  std::string text = "!";
+  text += reason;
+  return text;
+}
+
+// A comma, a call, an assignment, ++, -- or an address makes no constant
+// expression where it is evaluated; where it is not, C allows it.
+TEST(ConstantEvaluatorTest, WhatIsNotAConstant) {
+  const std::string comma = refusal(phraseWith(Phrase::NotInConstant, ","));
+  const std::string address = refusal(phraseWith(Phrase::NotInConstant, "&"));
+  const struct NotConstantCase {
+    std::string expression;
+    std::string expected;
+  } kCases[] = {
+      {"(1, 2)", comma},
+      {"1L, 2L", comma},  // a list such as OBJ_iso,2L has no one value
+      {"1 ? 1, 2 : 3", comma},
+      {"(1 ? 3 : 4), 5", comma},
+      {"0 && (1, 2)", "int 0"},
+      {"1 || (1, 2)", "int 1"},
+      {"0 ? (1, 2) : 3", "int 3"},
+      {"1 ? 3 : (1, 2)", "int 3"},
+      {"sizeof(1, 2)", "unsigned 4"},
+      {"sizeof(1, 2LL)", "unsigned 8"},  // the type of the right operand
+      {"f(1)", refusal(phraseWith(Phrase::UndefinedName, "f"))},
+      {"COLOR_WINDOW(1)", refusal(phraseWith(Phrase::UnexpectedToken, "("))},
+      {"COLOR_WINDOW = 1", refusal(phraseWith(Phrase::UnexpectedToken, "="))},
+      {"COLOR_WINDOW += 1", refusal(phraseWith(Phrase::UnexpectedToken, "+="))},
+      {"COLOR_WINDOW++", refusal(phraseWith(Phrase::UnexpectedToken, "++"))},
+      {"--COLOR_WINDOW", refusal(phraseWith(Phrase::UnexpectedToken, "--"))},
+      {"&x", address},
+      {"(DWORD)&x", address},
+      {"1 & 3", "int 1"},
+  };
+  for (const NotConstantCase& c : kCases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(evaluate(c.expression), c.expected);
+  }
+}
+
 // "1" or "0", or "!" and the reason.
 std::string condition(const std::string& text) {
   const Result<bool> result = evaluateCondition(tokenize(text));
@@ -408,27 +449,27 @@ TEST(ConstantEvaluatorTest, ConditionsComputeAsThePreprocessorDoes) {
       {"0 ? 1 / 0 : 2", "1"},
       {"1 ? 2 : 1 / 0", "1"},
       // Bad conditions.
-      {"", "!" + phrase(Phrase::EmptyAfterExpansion)},
-      {"1 / 0", "!" + phrase(Phrase::DivisionByZero)},
-      {"1 % (2 - 2)", "!" + phrase(Phrase::DivisionByZero)},
-      {"0 || 1 / 0", "!" + phrase(Phrase::DivisionByZero)},
-      {"1.0", "!" + phraseWith(Phrase::UnexpectedToken, "1.0")},        // floating constant
-      {"\"a\"", "!" + phraseWith(Phrase::UnexpectedToken, "\"a\"")},  // not valid in #if
-      {"(int)1", "!" + phraseWith(Phrase::UnexpectedToken, "1")},       // no casts: `(0) 1`
-      {"sizeof(int)", "!" + phraseWith(Phrase::UnexpectedToken, "(")},
-      {"f(1)", "!" + phraseWith(Phrase::UnexpectedToken, "(")},         // no calls
-      {"1 = 1", "!" + phraseWith(Phrase::UnexpectedToken, "=")},
-      {"X++", "!" + phraseWith(Phrase::UnexpectedToken, "++")},
-      {"--X", "!" + phraseWith(Phrase::UnexpectedToken, "--")},
-      {"10i64", "!" + phraseWith(Phrase::InvalidSuffix, "10i64")},       // MSVC's suffix
-      {"u8'a'", "!" + phraseWith(Phrase::UnexpectedToken, "u8'a'")},    // C23's, GCC's u8 then 'a'
-      {"1 2", "!" + phraseWith(Phrase::UnexpectedToken, "2")},
-      {"1 +", "!" + phrase(Phrase::ExpressionIncomplete)},
-      {"(1", "!" + phrase(Phrase::ExpressionIncomplete)},
-      {"@", "!" + phraseWith(Phrase::UnknownCharacter, "@")},
+      {"", refusal(phrase(Phrase::EmptyAfterExpansion))},
+      {"1 / 0", refusal(phrase(Phrase::DivisionByZero))},
+      {"1 % (2 - 2)", refusal(phrase(Phrase::DivisionByZero))},
+      {"0 || 1 / 0", refusal(phrase(Phrase::DivisionByZero))},
+      {"1.0", refusal(phraseWith(Phrase::UnexpectedToken, "1.0"))},        // floating constant
+      {"\"a\"", refusal(phraseWith(Phrase::UnexpectedToken, "\"a\""))},  // not valid in #if
+      {"(int)1", refusal(phraseWith(Phrase::UnexpectedToken, "1"))},       // no casts: `(0) 1`
+      {"sizeof(int)", refusal(phraseWith(Phrase::UnexpectedToken, "("))},
+      {"f(1)", refusal(phraseWith(Phrase::UnexpectedToken, "("))},       // no calls
+      {"1 = 1", refusal(phraseWith(Phrase::UnexpectedToken, "="))},
+      {"X++", refusal(phraseWith(Phrase::UnexpectedToken, "++"))},
+      {"--X", refusal(phraseWith(Phrase::UnexpectedToken, "--"))},
+      {"10i64", refusal(phraseWith(Phrase::InvalidSuffix, "10i64"))},       // MSVC's suffix
+      {"u8'a'", refusal(phraseWith(Phrase::UnexpectedToken, "u8'a'"))},    // C23's, GCC's u8 then 'a'
+      {"1 2", refusal(phraseWith(Phrase::UnexpectedToken, "2"))},
+      {"1 +", refusal(phrase(Phrase::ExpressionIncomplete))},
+      {"(1", refusal(phrase(Phrase::ExpressionIncomplete))},
+      {"@", refusal(phraseWith(Phrase::UnknownCharacter, "@"))},
       // GCC shifts by any count (1 << 64 is 0, with a warning); C leaves it
       // undefined, and a condition without a defined value has none here.
-      {"1 << 64", "!" + phrase(Phrase::ShiftOutOfRange)},
+      {"1 << 64", refusal(phrase(Phrase::ShiftOutOfRange))},
       {"0 && 1 << 64", "0"},
   };
   for (const ConditionCase& c : kCases) {
