@@ -1,6 +1,7 @@
 #include "csemantics/ConstantEvaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,24 +37,34 @@ bool isTypeKeyword(std::string_view word) {
          word == "__int16" || word == "__int32" || word == "__int64";
 }
 
-int precedence(const PpToken& token) {
-  if (token.kind != PpKind::Punctuator) return 0;
-  const std::string_view op = token.text;
-  if (op == "||") return 1;
-  if (op == "&&") return 2;
-  if (op == "|") return 3;
-  if (op == "^") return 4;
-  if (op == "&") return 5;
-  if (op == "==" || op == "!=") return 6;
-  if (op == "<" || op == ">" || op == "<=" || op == ">=") return 7;
-  if (op == "<<" || op == ">>") return 8;
-  if (op == "+" || op == "-") return 9;
-  if (op == "*" || op == "/" || op == "%") return 10;
-  return 0;
-}
+// The binding of each binary operator, loosest first; 0 for every other
+// punctuator, and for every token that is none.
+constexpr std::array<std::uint8_t, static_cast<std::size_t>(Punct::kCount)> kPrecedence = [] {
+  std::array<std::uint8_t, static_cast<std::size_t>(Punct::kCount)> levels{};
+  const auto set = [&](Punct op, std::uint8_t level) { levels[static_cast<std::size_t>(op)] = level; };
+  set(Punct::PipePipe, 1);
+  set(Punct::AmpAmp, 2);
+  set(Punct::Pipe, 3);
+  set(Punct::Caret, 4);
+  set(Punct::Amp, 5);
+  for (const Punct op : {Punct::Equal, Punct::NotEqual}) set(op, 6);
+  for (const Punct op : {Punct::Less, Punct::Greater, Punct::LessEqual, Punct::GreaterEqual}) set(op, 7);
+  for (const Punct op : {Punct::ShiftLeft, Punct::ShiftRight}) set(op, 8);
+  for (const Punct op : {Punct::Plus, Punct::Minus}) set(op, 9);
+  for (const Punct op : {Punct::Star, Punct::Slash, Punct::Percent}) set(op, 10);
+  return levels;
+}();
 
-bool isComparison(std::string_view op) {
-  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+int precedence(const PpToken& token) { return kPrecedence[static_cast<std::size_t>(token.punctuator)]; }
+
+bool isComparison(Punct op) {
+  switch (op) {
+    case Punct::Equal: case Punct::NotEqual: case Punct::Less:
+    case Punct::Greater: case Punct::LessEqual: case Punct::GreaterEqual:
+      return true;
+    default:
+      return false;
+  }
 }
 
 CType promote(CType type) {
@@ -87,7 +98,7 @@ bool truth(const CValue& value) {
 bool startsOperand(const PpToken& token) {
   return token.kind == PpKind::Number || token.kind == PpKind::CharConstant ||
          token.kind == PpKind::StringLiteral || token.kind == PpKind::Identifier ||
-         token.is("(") || token.is("~") || token.is("!");
+         token.is(Punct::LeftParen) || token.is(Punct::Tilde) || token.is(Punct::Bang);
 }
 
 // What the walk evaluates: a definition's value, as the compiler computes
@@ -157,7 +168,7 @@ class Evaluator {
   // The preprocessor takes commas anywhere.
   Result<CValue> expression() {
     Result<CValue> value = conditional();
-    while (value && peek().is(",")) {
+    while (value && peek().is(Punct::Comma)) {
       if (skip_ == 0 && !condition_) return NotEvaluated{phraseWith(Phrase::NotInConstant, ",")};
       ++pos_;
       value = conditional();
@@ -169,7 +180,7 @@ class Evaluator {
     const Nesting nesting(depth_);
     if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
     Result<CValue> condition = binary(1);
-    if (!condition || !peek().is("?")) return condition;
+    if (!condition || !peek().is(Punct::Question)) return condition;
     ++pos_;
     if (condition.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
     const bool chosen = truth(condition.value());
@@ -177,7 +188,7 @@ class Evaluator {
     Result<CValue> first = expression();
     if (!chosen) --skip_;
     if (!first) return first;
-    if (!peek().is(":")) return unexpected(peek());
+    if (!peek().is(Punct::Colon)) return unexpected(peek());
     ++pos_;
     if (chosen) ++skip_;
     Result<CValue> second = conditional();
@@ -203,12 +214,12 @@ class Evaluator {
       const PpToken& op = peek();
       const int level = precedence(op);
       if (level == 0 || level < minimum) break;
-      const std::string_view name = op.text;
+      const Punct name = op.punctuator;
       ++pos_;
-      if (name == "&&" || name == "||") {
+      if (name == Punct::AmpAmp || name == Punct::PipePipe) {
         if (left.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
         const bool leftTruth = truth(left.value());
-        const bool decided = name == "&&" ? !leftTruth : leftTruth;
+        const bool decided = name == Punct::AmpAmp ? !leftTruth : leftTruth;
         if (decided) ++skip_;
         Result<CValue> right = binary(level + 1);
         if (decided) --skip_;
@@ -224,7 +235,7 @@ class Evaluator {
     return left;
   }
 
-  Result<CValue> apply(std::string_view op, const CValue& a, const CValue& b) {
+  Result<CValue> apply(Punct op, const CValue& a, const CValue& b) {
     if (a.kind == CValue::Kind::Text || b.kind == CValue::Kind::Text) {
       return NotEvaluated{phrase(Phrase::TextOperand)};
     }
@@ -235,7 +246,7 @@ class Evaluator {
       return compare(op, a.bits & 0xFFFFFFFFu, b.bits & 0xFFFFFFFFu, false);
     }
     if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) return applyFloating(op, a, b);
-    if (op == "<<" || op == ">>") return shift(op, a, b);
+    if (op == Punct::ShiftLeft || op == Punct::ShiftRight) return shift(op, a, b);
 
     const CType type = common(a.type, b.type);
     const std::uint64_t x = normalizeBits(a.bits, type);
@@ -243,77 +254,88 @@ class Evaluator {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     if (isComparison(op)) return compare(op, x, y, type.isSigned);
-    if (op == "&") return CValue::integer(x & y, type);
-    if (op == "|") return CValue::integer(x | y, type);
-    if (op == "^") return CValue::integer(x ^ y, type);
-    if (op == "/" || op == "%") {
-      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::integer(0, type));
-      if (!type.isSigned) return CValue::integer(op == "/" ? x / y : x % y, type);
-      if (sy == -1) {  // -x, without the undefined overflow of INT64_MIN / -1
-        if (x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
-        return CValue::integer(op == "/" ? 0 - x : 0, type);
+    switch (op) {
+      case Punct::Amp: return CValue::integer(x & y, type);
+      case Punct::Pipe: return CValue::integer(x | y, type);
+      case Punct::Caret: return CValue::integer(x ^ y, type);
+      case Punct::Slash:
+      case Punct::Percent: {
+        const bool divide = op == Punct::Slash;
+        if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::integer(0, type));
+        if (!type.isSigned) return CValue::integer(divide ? x / y : x % y, type);
+        if (sy == -1) {  // -x, without the undefined overflow of INT64_MIN / -1
+          if (x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
+          return CValue::integer(divide ? 0 - x : 0, type);
+        }
+        return CValue::integer(static_cast<std::uint64_t>(divide ? sx / sy : sx % sy), type);
       }
-      return CValue::integer(static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy), type);
+      case Punct::Plus:
+      case Punct::Minus:
+      case Punct::Star: {
+        const std::uint64_t result = op == Punct::Plus ? x + y : op == Punct::Minus ? x - y : x * y;
+        const CValue value = CValue::integer(result, type);
+        if (type.isSigned) {
+          // The exact result in 64 bits, or overflow there; a 32-bit result must
+          // also read back from its 32 bits.
+          std::int64_t exact = 0;
+          const bool overflow = op == Punct::Plus    ? __builtin_add_overflow(sx, sy, &exact)
+                                : op == Punct::Minus ? __builtin_sub_overflow(sx, sy, &exact)
+                                                     : __builtin_mul_overflow(sx, sy, &exact);
+          if (overflow || exact != value.signedValue()) noteOverflow();
+        }
+        return value;
+      }
+      default:
+        return NotEvaluated{phraseWith(Phrase::UnexpectedToken, kPunctSpellings[static_cast<std::size_t>(op)])};
     }
-    const std::uint64_t result = op == "+" ? x + y : op == "-" ? x - y : x * y;  // "*" last
-    const CValue value = CValue::integer(result, type);
-    if (type.isSigned) {
-      // The exact result in 64 bits, or overflow there; a 32-bit result must
-      // also read back from its 32 bits.
-      std::int64_t exact = 0;
-      const bool overflow = op == "+"   ? __builtin_add_overflow(sx, sy, &exact)
-                            : op == "-" ? __builtin_sub_overflow(sx, sy, &exact)
-                                        : __builtin_mul_overflow(sx, sy, &exact);
-      if (overflow || exact != value.signedValue()) noteOverflow();
-    }
-    return value;
   }
 
-  CValue compare(std::string_view op, std::uint64_t x, std::uint64_t y, bool isSigned) const {
+  CValue compare(Punct op, std::uint64_t x, std::uint64_t y, bool isSigned) const {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     const bool less = isSigned ? sx < sy : x < y;
     const bool greater = isSigned ? sx > sy : x > y;
-    if (op == "==") return boolean(x == y);
-    if (op == "!=") return boolean(x != y);
-    if (op == "<") return boolean(less);
-    if (op == ">") return boolean(greater);
-    if (op == "<=") return boolean(!greater);
-    return boolean(!less);
+    switch (op) {
+      case Punct::Equal: return boolean(x == y);
+      case Punct::NotEqual: return boolean(x != y);
+      case Punct::Less: return boolean(less);
+      case Punct::Greater: return boolean(greater);
+      case Punct::LessEqual: return boolean(!greater);
+      default: return boolean(!less);  // >=
+    }
   }
 
-  Result<CValue> applyFloating(std::string_view op, const CValue& a, const CValue& b) const {
+  Result<CValue> applyFloating(Punct op, const CValue& a, const CValue& b) const {
     const double x = toDouble(a);
     const double y = toDouble(b);
-    if (op == "==") return boolean(x == y);
-    if (op == "!=") return boolean(x != y);
-    if (op == "<") return boolean(x < y);
-    if (op == ">") return boolean(x > y);
-    if (op == "<=") return boolean(x <= y);
-    if (op == ">=") return boolean(x >= y);
     // float with float, or float with an integer, stays float; a double makes double.
     const bool aSingle = a.kind != CValue::Kind::Floating || a.type.bits == 32;
     const bool bSingle = b.kind != CValue::Kind::Floating || b.type.bits == 32;
     const std::uint8_t bits = aSingle && bSingle ? 32 : 64;
     double result = 0;
-    if (op == "+") {
-      result = x + y;
-    } else if (op == "-") {
-      result = x - y;
-    } else if (op == "*") {
-      result = x * y;
-    } else if (op == "/") {
-      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::real(0, bits));
-      result = x / y;
-    } else {
-      return NotEvaluated{phrase(Phrase::FloatingOperand)};
+    switch (op) {
+      case Punct::Equal: return boolean(x == y);
+      case Punct::NotEqual: return boolean(x != y);
+      case Punct::Less: return boolean(x < y);
+      case Punct::Greater: return boolean(x > y);
+      case Punct::LessEqual: return boolean(x <= y);
+      case Punct::GreaterEqual: return boolean(x >= y);
+      case Punct::Plus: result = x + y; break;
+      case Punct::Minus: result = x - y; break;
+      case Punct::Star: result = x * y; break;
+      case Punct::Slash:
+        if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::real(0, bits));
+        result = x / y;
+        break;
+      default:
+        return NotEvaluated{phrase(Phrase::FloatingOperand)};
     }
     if (bits == 32) result = static_cast<double>(static_cast<float>(result));
     if (!std::isfinite(result)) return arithmetic(Phrase::NotFinite, CValue::real(0, bits));
     return CValue::real(result, bits);
   }
 
-  Result<CValue> shift(std::string_view op, const CValue& a, const CValue& b) const {
+  Result<CValue> shift(Punct op, const CValue& a, const CValue& b) const {
     const CType type = promote(a.type);
     const std::uint64_t x = normalizeBits(a.bits, type);
     const CType countType = promote(b.type);
@@ -321,7 +343,7 @@ class Evaluator {
     if ((countType.isSigned && static_cast<std::int64_t>(count) < 0) || count >= type.bits) {
       return arithmetic(Phrase::ShiftOutOfRange, CValue::integer(0, type));
     }
-    if (op == "<<") return CValue::integer(x << count, type);
+    if (op == Punct::ShiftLeft) return CValue::integer(x << count, type);
     if (type.isSigned) {
       return CValue::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(x) >> count), type);
     }
@@ -339,9 +361,8 @@ class Evaluator {
     const Nesting nesting(depth_);
     if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
     const PpToken& token = peek();
-    if (token.kind == PpKind::Punctuator &&
-        (token.text == "-" || token.text == "+" || token.text == "~" || token.text == "!")) {
-      const std::string_view op = token.text;
+    if (token.is(Punct::Minus) || token.is(Punct::Plus) || token.is(Punct::Tilde) || token.is(Punct::Bang)) {
+      const Punct op = token.punctuator;
       ++pos_;
       Result<CValue> operand = unary();
       if (!operand) return operand;
@@ -351,7 +372,7 @@ class Evaluator {
     // which are 0, and `(int)1` is 0 followed by 1.
     if (condition_) return primary();
     // An address is no number that a constant can hold.
-    if (token.is("&")) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
+    if (token.is(Punct::Amp)) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
     if (token.kind == PpKind::Identifier && token.text == "__extension__") {
       ++pos_;
       return unary();
@@ -360,7 +381,7 @@ class Evaluator {
       ++pos_;
       return sizeOf();
     }
-    if (token.is("(") && isTypeStart(peek(1))) {
+    if (token.is(Punct::LeftParen) && isTypeStart(peek(1))) {
       ++pos_;
       Result<TypeName> type = typeName();
       if (!type) return type.failure();
@@ -368,29 +389,29 @@ class Evaluator {
       if (!operand) return operand;
       return cast(type.value(), operand.value());
     }
-    if (token.is("(") && peek(1).kind == PpKind::Identifier) {
+    if (token.is(Punct::LeftParen) && peek(1).kind == PpKind::Identifier) {
       // `(NAME)` before an operand, or `(NAME *)`: a cast to a type no one knows.
       std::size_t after = 2;
-      while (peek(after).is("*")) ++after;
-      if (peek(after).is(")") && (after > 2 || startsOperand(peek(after + 1)))) {
+      while (peek(after).is(Punct::Star)) ++after;
+      if (peek(after).is(Punct::RightParen) && (after > 2 || startsOperand(peek(after + 1)))) {
         return NotEvaluated{phraseWith(Phrase::UnknownType, peek(1).text)};
       }
     }
     return primary();
   }
 
-  Result<CValue> applyUnary(std::string_view op, const CValue& value) {
+  Result<CValue> applyUnary(Punct op, const CValue& value) {
     if (value.kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
-    if (op == "!") return boolean(!truth(value));
+    if (op == Punct::Bang) return boolean(!truth(value));
     if (value.type.isPointer) return NotEvaluated{phrase(Phrase::PointerOperand)};
     if (value.kind == CValue::Kind::Floating) {
-      if (op == "~") return NotEvaluated{phrase(Phrase::FloatingOperand)};
-      return CValue::real(op == "-" ? -value.floating : value.floating, value.type.bits);
+      if (op == Punct::Tilde) return NotEvaluated{phrase(Phrase::FloatingOperand)};
+      return CValue::real(op == Punct::Minus ? -value.floating : value.floating, value.type.bits);
     }
     const CType type = promote(value.type);
     const std::uint64_t x = normalizeBits(value.bits, type);
-    if (op == "+") return CValue::integer(x, type);
-    if (op == "~") return CValue::integer(~x, type);
+    if (op == Punct::Plus) return CValue::integer(x, type);
+    if (op == Punct::Tilde) return CValue::integer(~x, type);
     if (type.isSigned && x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
     return CValue::integer(0 - x, type);
   }
@@ -432,7 +453,7 @@ class Evaluator {
       ++pos_;
     }
     int pointers = 0;
-    while (peek().is("*")) {
+    while (peek().is(Punct::Star)) {
       ++pointers;
       ++pos_;
       while (peek().kind == PpKind::Identifier && isQualifier(peek().text)) ++pos_;
@@ -441,7 +462,7 @@ class Evaluator {
       if (!type.spelling.empty()) type.spelling += ' ';
       type.spelling += tokens_[i].text;
     }
-    if (!peek().is(")")) {
+    if (!peek().is(Punct::RightParen)) {
       return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + std::string(peek().text))};
     }
     ++pos_;
@@ -550,7 +571,7 @@ class Evaluator {
   }
 
   Result<CValue> sizeOf() {
-    if (peek().is("(") && isTypeStart(peek(1))) {
+    if (peek().is(Punct::LeftParen) && isTypeStart(peek(1))) {
       ++pos_;
       Result<TypeName> type = typeName();
       if (!type) return type.failure();
@@ -632,11 +653,11 @@ class Evaluator {
         return NotEvaluated{phraseWith(Phrase::UndefinedName, token.text)};
       }
       case PpKind::Punctuator:
-        if (token.is("(")) {
+        if (token.is(Punct::LeftParen)) {
           ++pos_;
           Result<CValue> inner = expression();
           if (!inner) return inner;
-          if (!peek().is(")")) return unexpected(peek());
+          if (!peek().is(Punct::RightParen)) return unexpected(peek());
           ++pos_;
           return inner;
         }

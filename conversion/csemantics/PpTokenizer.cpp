@@ -12,31 +12,55 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // C's punctuators, grouped by their first byte and longest first in each
-// group, so that the first match in a group is the longest. Digraphs are
-// listed with the spelling they stand for.
+// group, so that the first match in a group is the longest. A digraph has
+// the meaning of the punctuator it stands for; its own spelling is kept
+// apart (PpToken::spelling).
 struct Punctuator {
   std::string_view written;
-  std::string_view spelling;
+  Punct meaning;
 };
 constexpr std::array<Punctuator, 54> kPunctuators = {{
-    {"%:%:", "##"}, {"%=", "%="},   {"%>", "}"},    {"%:", "#"},    {"%", "%"},
-    {"...", "..."}, {".", "."},
-    {"<<=", "<<="}, {"<<", "<<"},   {"<=", "<="},   {"<:", "["},    {"<%", "{"},    {"<", "<"},
-    {">>=", ">>="}, {">>", ">>"},   {">=", ">="},   {">", ">"},
-    {"->", "->"},   {"--", "--"},   {"-=", "-="},   {"-", "-"},
-    {"++", "++"},   {"+=", "+="},   {"+", "+"},
-    {"==", "=="},   {"=", "="},
-    {"!=", "!="},   {"!", "!"},
-    {"&&", "&&"},   {"&=", "&="},   {"&", "&"},
-    {"||", "||"},   {"|=", "|="},   {"|", "|"},
-    {"*=", "*="},   {"*", "*"},
-    {"/=", "/="},   {"/", "/"},
-    {"^=", "^="},   {"^", "^"},
-    {"##", "##"},   {"#", "#"},
-    {":>", "]"},    {":", ":"},
-    {"[", "["},     {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},
-    {"}", "}"},     {"~", "~"},     {"?", "?"},     {";", ";"},     {",", ","},
+    {"%:%:", Punct::HashHash}, {"%=", Punct::PercentAssign}, {"%>", Punct::RightBrace},
+    {"%:", Punct::Hash}, {"%", Punct::Percent},
+    {"...", Punct::Ellipsis}, {".", Punct::Dot},
+    {"<<=", Punct::ShiftLeftAssign}, {"<<", Punct::ShiftLeft}, {"<=", Punct::LessEqual},
+    {"<:", Punct::LeftBracket}, {"<%", Punct::LeftBrace}, {"<", Punct::Less},
+    {">>=", Punct::ShiftRightAssign}, {">>", Punct::ShiftRight}, {">=", Punct::GreaterEqual},
+    {">", Punct::Greater},
+    {"->", Punct::Arrow}, {"--", Punct::MinusMinus}, {"-=", Punct::MinusAssign}, {"-", Punct::Minus},
+    {"++", Punct::PlusPlus}, {"+=", Punct::PlusAssign}, {"+", Punct::Plus},
+    {"==", Punct::Equal}, {"=", Punct::Assign},
+    {"!=", Punct::NotEqual}, {"!", Punct::Bang},
+    {"&&", Punct::AmpAmp}, {"&=", Punct::AmpAssign}, {"&", Punct::Amp},
+    {"||", Punct::PipePipe}, {"|=", Punct::PipeAssign}, {"|", Punct::Pipe},
+    {"*=", Punct::StarAssign}, {"*", Punct::Star},
+    {"/=", Punct::SlashAssign}, {"/", Punct::Slash},
+    {"^=", Punct::CaretAssign}, {"^", Punct::Caret},
+    {"##", Punct::HashHash}, {"#", Punct::Hash},
+    {":>", Punct::RightBracket}, {":", Punct::Colon},
+    {"[", Punct::LeftBracket}, {"]", Punct::RightBracket}, {"(", Punct::LeftParen},
+    {")", Punct::RightParen}, {"{", Punct::LeftBrace}, {"}", Punct::RightBrace},
+    {"~", Punct::Tilde}, {"?", Punct::Question}, {";", Punct::Semicolon}, {",", Punct::Comma},
 }};
+
+// Each punctuator is written as its meaning's usual spelling or as its
+// digraph, and every meaning can be written.
+constexpr bool spellingsAgree() {
+  std::array<bool, static_cast<std::size_t>(Punct::kCount)> written{};
+  for (const Punctuator& punctuator : kPunctuators) {
+    const auto meaning = static_cast<std::size_t>(punctuator.meaning);
+    if (punctuator.written != kPunctSpellings[meaning] &&
+        punctuator.written != digraphSpelling(punctuator.meaning)) {
+      return false;
+    }
+    written[meaning] = true;
+  }
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    if (!written[i]) return false;
+  }
+  return true;
+}
+static_assert(spellingsAgree());
 
 // For each byte, where its group begins in kPunctuators, or kNoGroup.
 constexpr std::uint8_t kNoGroup = 0xFF;
@@ -272,7 +296,9 @@ PpToken PpLexer::next() {
       if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
-        token.text = punctuator.spelling;
+        token.punctuator = punctuator.meaning;
+        token.text = kPunctSpellings[static_cast<std::size_t>(punctuator.meaning)];
+        token.digraph = token.text != punctuator.written;
         return token;
       }
     }
