@@ -14,12 +14,14 @@
 namespace tavrin::csemantics {
 namespace {
 
-// A type name of a cast or of sizeof.
+// A type name of a cast, of sizeof or of _Alignof.
 struct TypeName {
-  enum class Kind : std::uint8_t { Integer, Pointer, Floating, Void, Other } kind = Kind::Integer;
+  enum class Kind : std::uint8_t { Integer, Pointer, Floating, Void, Other, Array, Function } kind = Kind::Integer;
   CType integer = kInt;
   bool isBool = false;
-  unsigned size = 0;  // bytes; 0 when unknown
+  bool compilersDiffer = false;  // long double, or made of it: GCC and MSVC lay it out differently
+  std::uint64_t size = 0;        // bytes; 0 when unknown
+  unsigned align = 0;            // bytes; 0 when unknown
   std::string spelling;
 };
 
@@ -29,13 +31,57 @@ bool isQualifier(std::string_view word) {
          word == "__restrict__" || word == "__const" || word == "__volatile__";
 }
 
-bool isTypeKeyword(std::string_view word) {
-  return isQualifier(word) || word == "void" || word == "char" || word == "short" || word == "int" ||
-         word == "long" || word == "float" || word == "double" || word == "signed" ||
-         word == "__signed" || word == "__signed__" || word == "unsigned" || word == "_Bool" ||
-         word == "struct" || word == "union" || word == "enum" || word == "__int8" ||
-         word == "__int16" || word == "__int32" || word == "__int64";
+// Type specifiers are read as one sum, a counter per keyword in bits of its
+// own, so that their order does not matter (`long unsigned int`, `int long
+// unsigned`) and a repeated keyword makes another sum (`long long` is two
+// longs; `short short` and `signed unsigned` are no case). Signed and
+// unsigned have one bit each, so that twice carries into the next bit.
+namespace spec {
+constexpr unsigned Void = 1u << 0;
+constexpr unsigned Bool = 1u << 2;
+constexpr unsigned Char = 1u << 4;
+constexpr unsigned Short = 1u << 6;
+constexpr unsigned Int = 1u << 8;
+constexpr unsigned Long = 1u << 10;
+constexpr unsigned Float = 1u << 12;
+constexpr unsigned Double = 1u << 14;
+constexpr unsigned Other = 1u << 16;  // a typedef's name, a struct, union or enum
+constexpr unsigned Signed = 1u << 17;
+constexpr unsigned Unsigned = 1u << 18;
+}  // namespace spec
+
+// What a type specifier keyword adds to the sum; 0 for any other word.
+// Microsoft's sized types count as the keyword of their size.
+unsigned specifierOf(std::string_view word) {
+  if (word == "void") return spec::Void;
+  if (word == "_Bool") return spec::Bool;
+  if (word == "char" || word == "__int8") return spec::Char;
+  if (word == "short" || word == "__int16") return spec::Short;
+  if (word == "int" || word == "__int32") return spec::Int;
+  if (word == "long") return spec::Long;
+  if (word == "__int64") return 2 * spec::Long;
+  if (word == "float") return spec::Float;
+  if (word == "double") return spec::Double;
+  if (word == "signed" || word == "__signed" || word == "__signed__") return spec::Signed;
+  if (word == "unsigned") return spec::Unsigned;
+  return 0;
 }
+
+bool isTypeKeyword(std::string_view word) {
+  return isQualifier(word) || specifierOf(word) != 0 || word == "struct" || word == "union" || word == "enum";
+}
+
+// A basic type whose size is its alignment, as on i686-w64-mingw32.
+TypeName basicType(TypeName::Kind kind, CType integer) {
+  TypeName type;
+  type.kind = kind;
+  type.integer = integer;
+  type.size = integer.bits / 8u;
+  type.align = integer.bits / 8u;
+  return type;
+}
+
+TypeName pointerType() { return basicType(TypeName::Kind::Pointer, kPointer); }
 
 // The binding of each binary operator, loosest first; 0 for every other
 // punctuator, and for every token that is none.
@@ -381,6 +427,11 @@ class Evaluator {
       ++pos_;
       return sizeOf();
     }
+    if (token.kind == PpKind::Identifier &&
+        (token.text == "_Alignof" || token.text == "__alignof__" || token.text == "__alignof")) {
+      ++pos_;
+      return alignOf();
+    }
     if (token.is(Punct::LeftParen) && isTypeStart(peek(1))) {
       ++pos_;
       Result<TypeName> type = typeName();
@@ -416,116 +467,252 @@ class Evaluator {
     return CValue::integer(0 - x, type);
   }
 
+  // A type name after its `(`, through the `)` that closes it: specifiers,
+  // then an abstract declarator (pointers, arrays, functions).
   Result<TypeName> typeName() {
     const std::size_t start = pos_;
-    TypeName type;
-    bool sawSigned = false;
-    bool sawUnsigned = false;
-    int longs = 0;
-    std::string base;
-    const SdkType* typedefType = nullptr;
+    Result<TypeName> type = specifiers();
+    if (type) type = abstractDeclarator(std::move(type.value()));
+    std::string spelling;
+    for (std::size_t i = start; i < pos_ && i < tokens_.size(); ++i) {
+      if (!spelling.empty()) spelling += ' ';
+      spelling += tokens_[i].spelling();
+    }
+    if (!type) return type;
+    if (!peek().is(Punct::RightParen)) {
+      if (peek().kind == PpKind::End) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      return NotEvaluated{phraseWith(Phrase::UnknownType, spelling + " " + std::string(peek().spelling()))};
+    }
+    ++pos_;
+    type.value().spelling = std::move(spelling);
+    return type;
+  }
+
+  Result<TypeName> specifiers() {
+    unsigned sum = 0;
+    const SdkType* named = nullptr;
+    bool enumTag = false;
     while (peek().kind == PpKind::Identifier) {
       const std::string_view word = peek().text;
       if (isQualifier(word)) {
-      } else if (word == "signed" || word == "__signed" || word == "__signed__") {
-        sawSigned = true;
-      } else if (word == "unsigned") {
-        sawUnsigned = true;
-      } else if (word == "long") {
-        ++longs;
-      } else if (word == "int" && !base.empty() && base != "int") {
-        // short int, long int: `int` adds nothing.
-      } else if (word == "struct" || word == "union" || word == "enum") {
-        if (!base.empty() || peek(1).kind != PpKind::Identifier) break;
-        base = std::string(word) + " " + std::string(peek(1).text);
         ++pos_;
-        typedefType = sdk_.findType(base);
-      } else if (isTypeKeyword(word)) {
-        if (!base.empty() && !(base == "int" && word == "int")) break;
-        base = word;
-      } else if (base.empty() && !sawSigned && !sawUnsigned && longs == 0 &&
-                 sdk_.findType(word) != nullptr) {
-        base = word;
-        typedefType = sdk_.findType(word);
-      } else {
-        break;
+        continue;
       }
+      if (word == "struct" || word == "union" || word == "enum") {
+        if (sum != 0 || peek(1).kind != PpKind::Identifier) break;
+        named = sdk_.findType(std::string(word) + " " + std::string(peek(1).text));
+        enumTag = word == "enum";
+        sum += spec::Other;
+        pos_ += 2;
+        continue;
+      }
+      if (const unsigned specifier = specifierOf(word); specifier != 0) {
+        sum += specifier;
+        ++pos_;
+        continue;
+      }
+      // A typedef's name is a type only where no specifier came before it:
+      // in `unsigned DWORD`, DWORD would be a declarator's name.
+      if (sum != 0) break;
+      named = sdk_.findType(word);
+      if (named == nullptr) break;
+      sum += spec::Other;
       ++pos_;
     }
-    int pointers = 0;
+    using spec::Bool, spec::Char, spec::Double, spec::Float, spec::Int, spec::Long, spec::Other,
+        spec::Short, spec::Signed, spec::Unsigned, spec::Void;
+    using Kind = TypeName::Kind;
+    switch (sum) {
+      case Void: {
+        TypeName type;
+        type.kind = Kind::Void;
+        return type;
+      }
+      case Bool: {
+        TypeName type = basicType(Kind::Integer, kUnsignedChar);
+        type.isBool = true;
+        return type;
+      }
+      case Char:
+      case Signed + Char:
+        return basicType(Kind::Integer, kChar);
+      case Unsigned + Char:
+        return basicType(Kind::Integer, kUnsignedChar);
+      case Short:
+      case Short + Int:
+      case Signed + Short:
+      case Signed + Short + Int:
+        return basicType(Kind::Integer, kShort);
+      case Unsigned + Short:
+      case Unsigned + Short + Int:
+        return basicType(Kind::Integer, kUnsignedShort);
+      case Int:
+      case Signed:
+      case Signed + Int:
+      case Long:
+      case Long + Int:
+      case Signed + Long:
+      case Signed + Long + Int:
+        return basicType(Kind::Integer, kInt);
+      case Unsigned:
+      case Unsigned + Int:
+      case Unsigned + Long:
+      case Unsigned + Long + Int:
+        return basicType(Kind::Integer, kUnsignedInt);
+      case Long + Long:
+      case Long + Long + Int:
+      case Signed + Long + Long:
+      case Signed + Long + Long + Int:
+        return basicType(Kind::Integer, kLongLong);
+      case Unsigned + Long + Long:
+      case Unsigned + Long + Long + Int:
+        return basicType(Kind::Integer, kUnsignedLongLong);
+      case Float:
+        return basicType(Kind::Floating, CType{32, true});
+      case Double:
+        return basicType(Kind::Floating, CType{64, true});
+      case Long + Double: {  // 12 bytes aligned to 4 in GCC, 8 aligned to 8 in MSVC
+        TypeName type = basicType(Kind::Floating, CType{64, true});
+        type.compilersDiffer = true;
+        return type;
+      }
+      case Other:
+        return namedType(named, enumTag);
+      default:
+        break;
+    }
+    return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
+  }
+
+  // The tokens from the `(` before the type name to here, for a reason.
+  std::string spellingBefore() const {
+    std::size_t start = pos_;
+    while (start > 0 && !tokens_[start - 1].is(Punct::LeftParen)) --start;
+    std::string spelling;
+    for (std::size_t i = start; i < pos_; ++i) {
+      if (!spelling.empty()) spelling += ' ';
+      spelling += tokens_[i].spelling();
+    }
+    return spelling;
+  }
+
+  // A typedef's name or a tag, as the SDK table knows it; an enum it does not
+  // know is still an int.
+  static Result<TypeName> namedType(const SdkType* named, bool enumTag) {
+    using Kind = TypeName::Kind;
+    if (named == nullptr) {
+      if (enumTag) return basicType(Kind::Integer, kInt);
+      TypeName type;
+      type.kind = Kind::Other;
+      return type;
+    }
+    switch (named->kind) {
+      case SdkTypeKind::Integer:
+        if (named->size == 0 || named->size > 8 || (named->size & (named->size - 1)) != 0) {
+          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
+        }
+        return basicType(Kind::Integer, CType{static_cast<std::uint8_t>(named->size * 8), named->isSigned});
+      case SdkTypeKind::Pointer:
+        return pointerType();
+      case SdkTypeKind::Floating:
+        if (named->size != 4 && named->size != 8) {
+          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
+        }
+        return basicType(Kind::Floating, CType{static_cast<std::uint8_t>(named->size * 8), true});
+      case SdkTypeKind::Other:
+        break;
+    }
+    TypeName type;  // a structure's size is known, its alignment not
+    type.kind = Kind::Other;
+    type.size = named->size;
+    return type;
+  }
+
+  // Pointers, then a declarator in parentheses or suffixes: `*`, `(*)[4]`,
+  // `*[4]`, `[2][3]`, `(*)(void)`. As chibicc reads it, the suffixes after a
+  // parenthesized declarator make the type that the declarator inside then
+  // applies to; the `)` that ends it is found by counting, so that nothing is
+  // read twice. Each level of parentheses is one level of nesting.
+  Result<TypeName> abstractDeclarator(TypeName type) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
     while (peek().is(Punct::Star)) {
-      ++pointers;
       ++pos_;
       while (peek().kind == PpKind::Identifier && isQualifier(peek().text)) ++pos_;
+      type = pointerType();
     }
-    for (std::size_t i = start; i < pos_; ++i) {
-      if (!type.spelling.empty()) type.spelling += ' ';
-      type.spelling += tokens_[i].text;
+    const PpToken& after = peek(1);
+    if (peek().is(Punct::LeftParen) &&
+        (after.is(Punct::Star) || after.is(Punct::LeftParen) || after.is(Punct::LeftBracket))) {
+      const std::size_t inner = pos_ + 1;
+      const std::size_t close = matchingParenthesis(pos_);
+      if (close == 0) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      pos_ = close + 1;
+      Result<TypeName> outer = typeSuffix(std::move(type));
+      if (!outer) return outer;
+      const std::size_t end = pos_;
+      pos_ = inner;
+      Result<TypeName> result = abstractDeclarator(std::move(outer.value()));
+      if (!result) return result;
+      if (pos_ != close) return unexpected(peek());
+      pos_ = end;
+      return result;
     }
-    if (!peek().is(Punct::RightParen)) {
-      return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + std::string(peek().text))};
-    }
-    ++pos_;
+    return typeSuffix(std::move(type));
+  }
 
-    if (pointers > 0) {
-      type.kind = TypeName::Kind::Pointer;
-      type.integer = kPointer;
-      type.size = 4;
-      return type;
+  // The `)` that matches the `(` at `open`, or 0 when the tokens end first.
+  std::size_t matchingParenthesis(std::size_t open) const {
+    int level = 0;
+    for (std::size_t i = open; i < tokens_.size(); ++i) {
+      if (tokens_[i].is(Punct::LeftParen)) ++level;
+      if (tokens_[i].is(Punct::RightParen) && --level == 0) return i;
     }
-    if (typedefType != nullptr) {
-      type.size = typedefType->size;
-      switch (typedefType->kind) {
-        case SdkTypeKind::Integer:
-          if (typedefType->size == 0 || typedefType->size > 8) {
-            return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling)};
-          }
-          type.integer = CType{static_cast<std::uint8_t>(typedefType->size * 8), typedefType->isSigned};
-          return type;
-        case SdkTypeKind::Pointer:
-          type.kind = TypeName::Kind::Pointer;
-          type.integer = kPointer;
-          type.size = 4;
-          return type;
-        case SdkTypeKind::Floating:
-          type.kind = TypeName::Kind::Floating;
-          type.integer = CType{static_cast<std::uint8_t>(typedefType->size == 4 ? 32 : 64), true};
-          return type;
-        case SdkTypeKind::Other:
-          type.kind = TypeName::Kind::Other;
-          return type;
+    return 0;
+  }
+
+  // `(parameters)`: a function, whose size C does not give; `[N]...`: arrays,
+  // the first bound outermost.
+  Result<TypeName> typeSuffix(TypeName type) {
+    if (peek().is(Punct::LeftParen)) {
+      const std::size_t close = matchingParenthesis(pos_);
+      if (close == 0) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      pos_ = close + 1;
+      TypeName function;
+      function.kind = TypeName::Kind::Function;
+      return function;
+    }
+    std::vector<std::uint64_t> bounds;  // 0: none given
+    while (peek().is(Punct::LeftBracket)) {
+      ++pos_;
+      std::uint64_t bound = 0;
+      if (!peek().is(Punct::RightBracket)) {
+        Result<CValue> value = conditional();
+        if (!value) return value.failure();
+        const CValue& count = value.value();
+        // No zero or negative bound: GCC takes [0] as an extension, MSVC does not.
+        if (!count.isInteger() || count.type.isPointer || count.bits == 0 ||
+            (count.type.isSigned && count.signedValue() < 0)) {
+          return NotEvaluated{phraseWith(Phrase::UnknownSize, "[]")};
+        }
+        bound = count.bits;
       }
+      if (!peek().is(Punct::RightBracket)) return unexpected(peek());
+      ++pos_;
+      bounds.push_back(bound);
     }
-    if (base.rfind("enum ", 0) == 0) {
-      type.size = 4;
-      return type;
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) {
+      TypeName array;
+      array.kind = TypeName::Kind::Array;
+      array.compilersDiffer = type.compilersDiffer;
+      array.align = type.align;
+      // Unknown when the element's size or the bound is, or when it does not
+      // fit the 32-bit size_t.
+      std::uint64_t size = 0;
+      if (*it != 0 && !__builtin_mul_overflow(type.size, *it, &size) && size <= 0xFFFFFFFFu) array.size = size;
+      if (type.kind == TypeName::Kind::Function) return NotEvaluated{phraseWith(Phrase::UnknownType, "[]")};
+      type = std::move(array);
     }
-    if (base.rfind("struct ", 0) == 0 || base.rfind("union ", 0) == 0) {
-      type.kind = TypeName::Kind::Other;
-      return type;
-    }
-    if (base == "void") {
-      type.kind = TypeName::Kind::Void;
-      return type;
-    }
-    if (base == "float" || base == "double") {
-      type.kind = TypeName::Kind::Floating;
-      type.integer = CType{static_cast<std::uint8_t>(base == "float" ? 32 : 64), true};
-      type.size = base == "float" ? 4 : longs > 0 ? 0 : 8;  // long double: its size differs between compilers
-      return type;
-    }
-    std::uint8_t bits = 32;
-    bool isSigned = !sawUnsigned;
-    if (base == "char" || base == "__int8") bits = 8;
-    if (base == "short" || base == "__int16") bits = 16;
-    if (base == "__int64" || longs >= 2) bits = 64;
-    if (base == "_Bool") {
-      bits = 8;
-      isSigned = false;
-      type.isBool = true;
-    }
-    type.integer = CType{bits, isSigned};
-    type.size = bits / 8u;
     return type;
   }
 
@@ -534,6 +721,8 @@ class Evaluator {
     switch (type.kind) {
       case TypeName::Kind::Void:
       case TypeName::Kind::Other:
+      case TypeName::Kind::Array:
+      case TypeName::Kind::Function:
         return NotEvaluated{phraseWith(Phrase::CannotCastTo, type.spelling)};
       case TypeName::Kind::Floating: {
         double number = toDouble(value);
@@ -575,6 +764,7 @@ class Evaluator {
       ++pos_;
       Result<TypeName> type = typeName();
       if (!type) return type.failure();
+      if (type.value().compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, type.value().spelling)};
       if (type.value().size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, type.value().spelling)};
       return CValue::integer(type.value().size, kUnsignedInt);
     }
@@ -592,6 +782,18 @@ class Evaluator {
       return CValue::integer((value.text.size() + 1) * (value.type.bits / 8u), kUnsignedInt);
     }
     return CValue::integer(value.type.bits / 8u, kUnsignedInt);
+  }
+
+  // _Alignof(type) and GCC's __alignof__ and __alignof: the type's alignment
+  // on i686-w64-mingw32, where each basic type is aligned to its size.
+  Result<CValue> alignOf() {
+    if (!peek().is(Punct::LeftParen) || !isTypeStart(peek(1))) return unexpected(peek());
+    ++pos_;
+    Result<TypeName> type = typeName();
+    if (!type) return type.failure();
+    if (type.value().compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, type.value().spelling)};
+    if (type.value().align == 0) return NotEvaluated{phraseWith(Phrase::UnknownAlignment, type.value().spelling)};
+    return CValue::integer(type.value().align, kUnsignedInt);
   }
 
   // ---- primary expressions ----

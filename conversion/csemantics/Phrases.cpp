@@ -57,6 +57,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Phrase::kCount)>
     "有符号整数溢出",
     "另有定义给出不同的值",
     "常量表达式中不能有",
+    "不知道对齐的类型",
+    "各编译器给出的值不同",
 };
 
 struct Converted {

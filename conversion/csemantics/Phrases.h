@@ -64,6 +64,8 @@ enum class Phrase : std::uint8_t {
   SignedOverflow,         // 有符号整数溢出
   DifferentValue,         // 另有定义给出不同的值
   NotInConstant,          // 常量表达式中不能有
+  UnknownAlignment,       // 不知道对齐的类型
+  CompilersDiffer,        // 各编译器给出的值不同
   kCount
 };
 

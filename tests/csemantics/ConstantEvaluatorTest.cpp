@@ -287,9 +287,7 @@ TEST(ConstantEvaluatorTest, EveryReasonForNoValue) {
       {"(FOO)1", phraseWith(Phrase::UnknownType, "FOO")},
       {"(FOO)(1)", phraseWith(Phrase::UnknownType, "FOO")},
       {"(FOO *)0", phraseWith(Phrase::UnknownType, "FOO")},
-      {"(int (*)(void))0", phraseWith(Phrase::UnknownType, "int (")},
       {"sizeof(void)", phraseWith(Phrase::UnknownSize, "void")},
-      {"sizeof(long double)", phraseWith(Phrase::UnknownSize, "long double")},
       {"sizeof(struct _POINT)", phraseWith(Phrase::UnknownSize, "struct _POINT")},
       {"(RECT)1", phraseWith(Phrase::CannotCastTo, "RECT")},
       {"(void)1", phraseWith(Phrase::CannotCastTo, "void")},
@@ -392,6 +390,87 @@ TEST(ConstantEvaluatorTest, WhatIsNotAConstant) {
   };
   for (const NotConstantCase& c : kCases) {
     SCOPED_TRACE(c.expression);
+    EXPECT_EQ(evaluate(c.expression), c.expected);
+  }
+}
+
+// Type names as the compiler reads them: specifiers in any order, abstract
+// declarators, and the alignments of i686-w64-mingw32. Each value was taken
+// from i686-w64-mingw32-gcc.
+TEST(ConstantEvaluatorTest, TypeNamesAsTheCompilerReadsThem) {
+  std::string deep = "sizeof(int";
+  for (int i = 0; i < 1000; ++i) deep += "(*";
+  deep += std::string(1001, ')');
+  const struct TypeCase {
+    std::string expression;
+    std::string expected;
+  } kCases[] = {
+      {"sizeof(int short)", "unsigned 2"},
+      {"sizeof(long unsigned)", "unsigned 4"},
+      {"(long unsigned)-1", "unsigned 4294967295"},
+      {"sizeof(long int long)", "unsigned 8"},
+      {"(long int long unsigned)-1", "unsigned long long 18446744073709551615"},
+      {"(unsigned)-1", "unsigned 4294967295"},
+      {"(signed char)200", "char -56"},
+      {"(char signed)200", "char -56"},
+      {"(short unsigned int)-1", "unsigned short 65535"},
+      {"(const unsigned volatile short)-1", "unsigned short 65535"},
+      {"(unsigned __int64)-1", "unsigned long long 18446744073709551615"},
+      {"(__int8)200", "char -56"},
+      {"sizeof(char[16])", "unsigned 16"},
+      {"sizeof(char<:16:>)", "unsigned 16"},
+      {"sizeof(int(*)[4])", "unsigned 4"},
+      {"sizeof(int *[4])", "unsigned 16"},
+      {"sizeof(int[2][3])", "unsigned 24"},
+      {"sizeof(int[1 + 1])", "unsigned 8"},
+      {"sizeof(int (*[3])(void))", "unsigned 12"},
+      {"sizeof(char (*)(void))", "unsigned 4"},
+      {"sizeof(int (**)[2])", "unsigned 4"},
+      {"sizeof(int ((*))[2])", "unsigned 4"},
+      {"sizeof(DWORD[2])", "unsigned 8"},
+      {"sizeof(RECT[2])", "unsigned 32"},
+      {"sizeof(const char * const *)", "unsigned 4"},
+      {"(int (*)(void))0", "pointer 0"},
+      {"(char *)(int (*)[2])8", "pointer 8"},
+      {"_Alignof(char)", "unsigned 1"},
+      {"_Alignof(short)", "unsigned 2"},
+      {"_Alignof(long)", "unsigned 4"},
+      {"_Alignof(long long)", "unsigned 8"},
+      {"__alignof__(double)", "unsigned 8"},
+      {"__alignof(float)", "unsigned 4"},
+      {"_Alignof(void *)", "unsigned 4"},
+      {"_Alignof(_Bool)", "unsigned 1"},
+      {"__alignof__(long long[2])", "unsigned 8"},
+      {"_Alignof(char[16])", "unsigned 1"},
+      {"_Alignof(int(*)[4])", "unsigned 4"},
+      {"_Alignof(ULONGLONG)", "unsigned 8"},
+      {"_Alignof(HANDLE)", "unsigned 4"},
+      {"sizeof _Alignof(int)", "unsigned 4"},
+      // Sums that are no type, and types without a size or an alignment.
+      {"sizeof(long char)", refusal(phraseWith(Phrase::UnknownType, "long char"))},
+      {"sizeof(short short)", refusal(phraseWith(Phrase::UnknownType, "short short"))},
+      {"sizeof(signed unsigned)", refusal(phraseWith(Phrase::UnknownType, "signed unsigned"))},
+      {"sizeof(unsigned unsigned)", refusal(phraseWith(Phrase::UnknownType, "unsigned unsigned"))},
+      {"sizeof(long long long)", refusal(phraseWith(Phrase::UnknownType, "long long long"))},
+      {"sizeof(unsigned DWORD)", refusal(phraseWith(Phrase::UnknownType, "unsigned DWORD"))},
+      {"sizeof(int[])", refusal(phraseWith(Phrase::UnknownSize, "int [ ]"))},
+      {"sizeof(int[0])", refusal(phraseWith(Phrase::UnknownSize, "[]"))},  // GCC's extension only
+      {"sizeof(int[-1])", refusal(phraseWith(Phrase::UnknownSize, "[]"))},
+      {"sizeof(int[1.5])", refusal(phraseWith(Phrase::UnknownSize, "[]"))},
+      {"sizeof(int(void))", refusal(phraseWith(Phrase::UnknownSize, "int ( void )"))},
+      {"sizeof(int[2]", refusal(phrase(Phrase::ExpressionIncomplete))},
+      {"sizeof(int(*)[2]", refusal(phrase(Phrase::ExpressionIncomplete))},
+      {"sizeof(int(*[2])", refusal(phrase(Phrase::ExpressionIncomplete))},
+      {"_Alignof(RECT)", refusal(phraseWith(Phrase::UnknownAlignment, "RECT"))},
+      {"_Alignof 1", refusal(phraseWith(Phrase::UnexpectedToken, "1"))},
+      {"(int[2])0", refusal(phraseWith(Phrase::CannotCastTo, "int [ 2 ]"))},
+      {"sizeof(long double)", refusal(phraseWith(Phrase::CompilersDiffer, "long double"))},
+      {"_Alignof(long double)", refusal(phraseWith(Phrase::CompilersDiffer, "long double"))},
+      {"sizeof(long double[2])", refusal(phraseWith(Phrase::CompilersDiffer, "long double [ 2 ]"))},
+      {deep, refusal(phrase(Phrase::NestingTooDeep))},
+  };
+  for (const TypeCase& c : kCases) {
+    SCOPED_TRACE(c.expression.substr(0, 40));
     EXPECT_EQ(evaluate(c.expression), c.expected);
   }
 }
