@@ -68,8 +68,10 @@ class MacroExpander {
   // Each call begins with no hide sets, the whole budget and no made texts.
   void startExpansion();
   Result<Tokens> expandList(Tokens tokens, int depth);
+  // `spaceAfter` is set when the replacement ends with an empty argument
+  // that had white space before it: that space goes to the next token.
   Result<Tokens> substitute(const MacroDefinition& macro, const std::vector<Tokens>& arguments,
-                            std::uint32_t hideSet, bool spaceBefore, int depth);
+                            std::uint32_t hideSet, bool spaceBefore, int depth, bool& spaceAfter);
   bool charge(std::size_t tokens);
 
   bool hides(std::uint32_t set, const MacroDefinition* macro) const;
@@ -84,11 +86,15 @@ class MacroExpander {
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
 };
 
-// `#`: the tokens as one string literal, spaced as written, with `"` and `\`
+// `#`: the tokens as one string literal, each spelt as written (a digraph
+// too), one space where white space came before a token, with `"` and `\`
 // escaped inside string and character literals; its text is added to `texts`.
+// White space before a macro use or an argument that expanded to nothing is
+// kept on the token after it, as GCC keeps it: with F(x) x and EMPTY empty,
+// the argument `x F(EMPTY)y` stringizes as "x y".
 [[nodiscard]] PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts);
 
-// `##`: the two tokens' bytes as one token, or nothing when they do not make
+// `##`: the two tokens' spellings as one token, or nothing when they do not make
 // exactly one; its text is added to `texts`.
 [[nodiscard]] std::optional<PpToken> paste(const PpToken& left, const PpToken& right, TokenTexts& texts);
 

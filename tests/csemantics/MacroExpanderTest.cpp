@@ -120,6 +120,41 @@ TEST(MacroExpanderTest, StandardExample7) {
       });
 }
 
+// `#` spells each token as written and puts one space where white space came
+// before it, also where a macro use or an argument between two tokens
+// expanded to nothing. Each result is i686-w64-mingw32-gcc -E's.
+TEST(MacroExpanderTest, StringizingKeepsTheCompilersSpelling) {
+  expectExpansions(
+      "#define EMPTY\n"
+      "#define F(x) x\n"
+      "#define S(x) #x\n"
+      "#define XS(x) S(x)\n"
+      "#define P(a) x a/y\n"
+      "#define P2(a) x a\n"
+      "#define CAT(a,b) a ## b\n"
+      "#define G(a) [a]\n",
+      {
+          {"XS(x F(EMPTY)y)", "\"x y\""},
+          {"XS(x F(EMPTY)F(EMPTY)y)", "\"x y\""},
+          {"XS(x F(F(EMPTY))y)", "\"x y\""},
+          {"XS(x F( )y)", "\"x y\""},
+          {"XS(x+F(EMPTY) y)", "\"x+ y\""},   // no space before F: y's own
+          {"XS(x +F(EMPTY)y)", "\"x +y\""},
+          {"XS(x EMPTY+y)", "\"x +y\""},
+          {"XS(x EMPTY)", "\"x\""},
+          {"XS(F(EMPTY) y)", "\"y\""},
+          {"XS(P())", "\"x /y\""},              // an empty argument inside the body
+          {"XS(P2()y)", "\"x y\""},             // an empty argument at its end
+          {"XS(G( )y)", "\"[]y\""},
+          {"XS(x G(EMPTY)y)", "\"x []y\""},
+          {"S( a  b )", "\"a b\""},
+          {"S(<: :> <% %> %: %:%:)", "\"<: :> <% %> %: %:%:\""},
+          {"S(x<:1:>)", "\"x<:1:>\""},
+          {"XS(CAT(%:,%:))", "\"%:%:\""},       // pasted digraphs stay digraphs
+          {"XS(CAT(<,:)1:>)", "\"<:1:>\""},
+      });
+}
+
 TEST(MacroExpanderTest, StandardExamplesOfPastingAndRescanning) {
   expectExpansions(
       "#define hash_hash # ## #\n"
