@@ -131,6 +131,15 @@ CType common(CType a, CType b) {
   return signedType;
 }
 
+// The type of arithmetic on floating values: float with float, or float with
+// an integer, stays float; a double makes double, a long double long double.
+std::uint8_t floatingBits(const CValue& a, const CValue& b) {
+  const auto bitsOf = [](const CValue& value) -> std::uint8_t {
+    return value.kind == CValue::Kind::Floating ? value.type.bits : 32;
+  };
+  return std::max(bitsOf(a), bitsOf(b));
+}
+
 double toDouble(const CValue& value) {
   if (value.kind == CValue::Kind::Floating) return value.floating;
   return value.type.isSigned ? static_cast<double>(value.signedValue())
@@ -248,7 +257,7 @@ class Evaluator {
       return std::move(picked);
     }
     if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) {
-      return CValue::real(toDouble(picked));
+      return CValue::real(toDouble(picked), floatingBits(a, b));
     }
     if (a.type.isPointer || b.type.isPointer) return CValue::integer(picked.bits, kPointer);
     return CValue::integer(picked.bits, common(a.type, b.type));
@@ -354,10 +363,7 @@ class Evaluator {
   Result<CValue> applyFloating(Punct op, const CValue& a, const CValue& b) const {
     const double x = toDouble(a);
     const double y = toDouble(b);
-    // float with float, or float with an integer, stays float; a double makes double.
-    const bool aSingle = a.kind != CValue::Kind::Floating || a.type.bits == 32;
-    const bool bSingle = b.kind != CValue::Kind::Floating || b.type.bits == 32;
-    const std::uint8_t bits = aSingle && bSingle ? 32 : 64;
+    const std::uint8_t bits = floatingBits(a, b);
     double result = 0;
     switch (op) {
       case Punct::Equal: return boolean(x == y);
@@ -572,7 +578,7 @@ class Evaluator {
       case Double:
         return basicType(Kind::Floating, CType{64, true});
       case Long + Double: {  // 12 bytes aligned to 4 in GCC, 8 aligned to 8 in MSVC
-        TypeName type = basicType(Kind::Floating, CType{64, true});
+        TypeName type = basicType(Kind::Floating, CType{kLongDoubleBits, true});
         type.compilersDiffer = true;
         return type;
       }
@@ -781,6 +787,9 @@ class Evaluator {
       }
       return CValue::integer((value.text.size() + 1) * (value.type.bits / 8u), kUnsignedInt);
     }
+    if (value.kind == CValue::Kind::Floating && value.type.bits == kLongDoubleBits) {
+      return NotEvaluated{phraseWith(Phrase::CompilersDiffer, "sizeof(long double)")};
+    }
     return CValue::integer(value.type.bits / 8u, kUnsignedInt);
   }
 
@@ -804,7 +813,7 @@ class Evaluator {
       case PpKind::Number: {
         ++pos_;
         if (condition_) return conditionNumber(token);
-        return decodeNumber(token.text);
+        return constantNumber(token);
       }
       case PpKind::CharConstant: {
         if (token.unterminated) return NotEvaluated{phrase(Phrase::UnterminatedChar)};
@@ -867,6 +876,22 @@ class Evaluator {
       default:
         return unexpected(token);
     }
+  }
+
+  // A number in a definition. A decimal without u too large for long long
+  // has no type in C, and the compilers part: GCC makes it long long
+  // (9223372036854775808 > 0 is 0), MSVC unsigned long long.
+  Result<CValue> constantNumber(const PpToken& token) const {
+    Result<CValue> decoded = decodeNumber(token.text);
+    if (!decoded || !decoded.value().isInteger() || decoded.value().type != kUnsignedLongLong) return decoded;
+    const std::string_view text = token.text;
+    const bool decimal = text[0] != '0';
+    if (decimal && text.find_first_of("uU") == std::string_view::npos &&
+        decoded.value().bits > 0x7FFFFFFFFFFFFFFFu) {
+      if (skip_ > 0) return decoded;  // only its type matters, and both make it 8 bytes
+      return NotEvaluated{phraseWith(Phrase::CompilersDiffer, text)};
+    }
+    return decoded;
   }
 
   // An integer literal in a condition: intmax_t, or uintmax_t with a u suffix

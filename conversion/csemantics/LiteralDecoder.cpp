@@ -47,8 +47,10 @@ constexpr std::array<Suffix, 16> kSuffixes = {{
 Result<CValue> decodeFloating(std::string_view literal) {
   std::string_view digits = literal;
   bool isFloat = false;
+  bool isLong = false;
   if (!digits.empty() && (lower(digits.back()) == 'f' || lower(digits.back()) == 'l')) {
     isFloat = lower(digits.back()) == 'f';
+    isLong = !isFloat;
     digits.remove_suffix(1);
   }
   double number = 0;
@@ -73,7 +75,7 @@ Result<CValue> decodeFloating(std::string_view literal) {
     if (!std::isfinite(single)) return NotEvaluated{phraseWith(Phrase::NumberTooLarge, literal)};
     return CValue::real(single, 32);
   }
-  return CValue::real(number, 64);
+  return CValue::real(number, isLong ? kLongDoubleBits : 64);
 }
 
 bool isFloatingLiteral(std::string_view literal) {
@@ -277,7 +279,8 @@ Result<CValue> decodeNumber(std::string_view literal) {
   for (std::size_t k = 0; k < count; ++k) {
     if (fits(value, candidates[k])) return CValue::integer(value, candidates[k]);
   }
-  // GCC gives an unsuffixed decimal beyond long long the type unsigned long long.
+  // No type in C: GCC takes it as long long (and warns that it is unsigned),
+  // MSVC and the preprocessor as unsigned long long.
   return CValue::integer(value, kUnsignedLongLong);
 }
 

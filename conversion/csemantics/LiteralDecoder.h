@@ -10,11 +10,14 @@
 // 64): decimal without suffix int, long, long long; octal and hexadecimal
 // also the unsigned ones. Suffixes u, l, ll in any case and order (ll in one
 // case), and Microsoft's i8, i16, i32, i64 with ui8 to ui64, which give the
-// sized type. Octal, decimal, hexadecimal and 0b binary. A decimal too large
-// for long long is unsigned long long, as GCC makes it.
+// sized type. Octal, decimal, hexadecimal and 0b binary. A decimal without u
+// too large for long long has no type in C: it comes back as unsigned long
+// long (MSVC's type, and the preprocessor's), and the evaluator refuses it
+// where the compilers differ.
 //
 // Floating literals (decimal and hexadecimal, suffix f or l) give a double;
-// with f, the double of the nearest float.
+// with f, the double of the nearest float; with l, a double marked as a long
+// double (kLongDoubleBits).
 //
 // Narrow character constants are int, as GCC computes them (a multi-character
 // one from its bytes); L and u give the 16-bit wchar_t and char16_t, U the

@@ -72,7 +72,6 @@ TEST(ConstantEvaluatorTest, IntegerLiteralsTakeCsTypes) {
       {"0x100000000", "long long 4294967296"},
       {"0xFFFFFFFFFFFFFFFF", "unsigned long long 18446744073709551615"},
       {"9223372036854775807", "long long 9223372036854775807"},
-      {"9223372036854775808", "unsigned long long 9223372036854775808"},
       {"4294967295u", "unsigned 4294967295"},
       {"4294967296U", "unsigned long long 4294967296"},
       {"1L", "int 1"},
@@ -471,6 +470,46 @@ TEST(ConstantEvaluatorTest, TypeNamesAsTheCompilerReadsThem) {
   };
   for (const TypeCase& c : kCases) {
     SCOPED_TRACE(c.expression.substr(0, 40));
+    EXPECT_EQ(evaluate(c.expression), c.expected);
+  }
+}
+
+// Where GCC and MSVC give different values, there is none.
+TEST(ConstantEvaluatorTest, NoValueWhereTheCompilersDiffer) {
+  const std::string longDouble = refusal(phraseWith(Phrase::CompilersDiffer, "sizeof(long double)"));
+  const struct DifferCase {
+    std::string expression;
+    std::string expected;
+  } kCases[] = {
+      // long double is 12 bytes in GCC, 8 in MSVC; its value is the same.
+      {"sizeof(1.0L)", longDouble},
+      {"sizeof(1.0L + 1)", longDouble},
+      {"sizeof(-1.0L)", longDouble},
+      {"sizeof(0 ? 1.0L : 2)", longDouble},
+      {"sizeof((long double)1)", longDouble},
+      {"sizeof(1.0L > 0)", "unsigned 4"},
+      {"1.5L + 1", "double 2.5"},
+      {"sizeof(1.0)", "unsigned 8"},
+      {"sizeof(1.0f + 1)", "unsigned 4"},
+      {"sizeof(0 ? 1 : 2.5f)", "unsigned 4"},  // int and float make float
+      {"sizeof(1.0f + 1.0)", "unsigned 8"},
+      // A decimal too large for long long has no type in C: GCC makes it
+      // long long (the shift gives -1), MSVC unsigned long long (1).
+      {"18446744073709551615 >> 63", refusal(phraseWith(Phrase::CompilersDiffer, "18446744073709551615"))},
+      {"9223372036854775808 > 0", refusal(phraseWith(Phrase::CompilersDiffer, "9223372036854775808"))},
+      {"9223372036854775808", refusal(phraseWith(Phrase::CompilersDiffer, "9223372036854775808"))},
+      {"9223372036854775808LL", refusal(phraseWith(Phrase::CompilersDiffer, "9223372036854775808LL"))},
+      {"sizeof(9223372036854775808)", "unsigned 8"},  // 8 bytes in both
+      {"0 && 9223372036854775808", "int 0"},
+      {"9223372036854775808u", "unsigned long long 9223372036854775808"},
+      {"9223372036854775808ULL >> 63", "unsigned long long 1"},
+      // Hexadecimal and octal ones are unsigned long long in both.
+      {"0xFFFFFFFFFFFFFFFF >> 63", "unsigned long long 1"},
+      {"01777777777777777777777 >> 63", "unsigned long long 1"},
+      {"0x8000000000000000 > 0", "int 1"},
+  };
+  for (const DifferCase& c : kCases) {
+    SCOPED_TRACE(c.expression);
     EXPECT_EQ(evaluate(c.expression), c.expected);
   }
 }
