@@ -77,7 +77,7 @@ constexpr std::array<std::uint8_t, 256> kGroupStart = [] {
 // and the starts of literals and comments.
 constexpr std::array<bool, 256> kLineStops = [] {
   std::array<bool, 256> stops{};
-  for (const char c : {'\n', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
+  for (const char c : {'\n', '\r', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
   return stops;
 }();
 
@@ -102,9 +102,9 @@ SplicedText spliceLines(std::string_view source) {
       continue;
     }
     std::size_t end = pos + 1;
-    while (end < source.size() && isBlankByte(source[end]) && source[end] != '\r') ++end;
+    while (end < source.size() && isLineBlankByte(source[end])) ++end;
     if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
-    if (end < source.size() && source[end] == '\n') {
+    if (end < source.size() && (source[end] == '\n' || source[end] == '\r')) {
       if (!out.joined) {
         out.joined = std::make_unique<std::string>();
         out.joined->reserve(source.size());
@@ -126,22 +126,32 @@ SplicedText spliceLines(std::string_view source) {
   return out;
 }
 
+std::size_t countLineEnds(std::string_view text) {
+  // Searches (memchr) find the few line ends far faster than a look at every byte.
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++count;
+  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] != '\n') ++count;
+  }
+  return count;
+}
+
 bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
-    if (isBlankByte(text_[pos_])) {  // runs of blanks are common: a tight loop for them
+    if (isLineBlankByte(text_[pos_])) {  // runs of blanks are common: a tight loop for them
       // Headers align their values with runs of spaces: eight at a time.
       constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
       std::uint64_t eight = 0;
       while (pos_ + 8 <= text_.size() && (std::memcpy(&eight, text_.data() + pos_, 8), eight == kEightSpaces)) {
         pos_ += 8;
       }
-      while (pos_ < text_.size() && isBlankByte(text_[pos_])) ++pos_;
+      while (pos_ < text_.size() && isLineBlankByte(text_[pos_])) ++pos_;
       skipped = true;
       continue;
     }
     const char c = text_[pos_];
-    if (c == '\n' && !newlines_) {
+    if ((c == '\n' || c == '\r') && !newlines_) {
       ++pos_;
     } else if (startsComment()) {
       skipComment();
@@ -160,7 +170,7 @@ void PpLexer::skipComment() {
   }
   // A comment's delimiters and line ends are bytes below 0x40, which are
   // never the second byte of a two-byte character: plain searches find them.
-  const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+  const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
   if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
   pos_ = end;
 }
@@ -185,10 +195,10 @@ bool PpLexer::skipLiteral(char quote) {
       ++pos_;
       return true;
     }
-    if (c == '\n') return false;
+    if (c == '\n' || c == '\r') return false;
     if (startsDoubleByte(text_, pos_)) {
       pos_ += 2;
-    } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
+    } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n' && text_[pos_ + 1] != '\r') {
       pos_ += startsDoubleByte(text_, pos_ + 1) ? 3 : 2;
     } else {
       ++pos_;
@@ -199,7 +209,7 @@ bool PpLexer::skipLiteral(char quote) {
 
 void PpLexer::skipLine() {
   skipToLineEnd();
-  if (pos_ < text_.size()) ++pos_;
+  if (pos_ < text_.size()) pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
 }
 
 void PpLexer::skipToLineEnd() {
@@ -207,7 +217,7 @@ void PpLexer::skipToLineEnd() {
     while (pos_ < text_.size() && !kLineStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
     if (pos_ == text_.size()) return;
     const char c = text_[pos_];
-    if (c == '\n') return;
+    if (c == '\n' || c == '\r') return;
     if (c == '"' || c == '\'') {
       (void)skipLiteral(c);
     } else if (startsComment()) {
@@ -238,8 +248,8 @@ PpToken PpLexer::next() {
   if (pos_ >= text_.size()) return token;  // End
   const std::size_t start = pos_;
   const char c = text_[pos_];
-  if (c == '\n') {
-    ++pos_;
+  if (c == '\n' || c == '\r') {
+    pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
     token.kind = PpKind::Newline;
     return token;
   }
