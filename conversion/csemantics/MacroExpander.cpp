@@ -118,6 +118,7 @@ Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefiniti
 void MacroExpander::startExpansion() {
   hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
   spent_ = 0;
+  held_ = 0;
   madeTexts_.clear();
 }
 
@@ -163,7 +164,7 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
           arguments.emplace_back();
           continue;
         }
-        if (next.is("(")) ++level;
+        if (next.is("(") && ++level > kMaxArgumentNesting) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
         if (next.is(")")) --level;
         arguments.back().push_back(std::move(next));
       }
@@ -268,7 +269,11 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
         continue;
       }
       if (!expanded[index]) {
+        const std::size_t held = depth > 0 ? arguments[index].size() : 0;
+        held_ += held;
+        if (held_ > budget_) return NotEvaluated{phrase(Phrase::ExpansionLimit)};
         Result<Tokens> argument = expandList(arguments[index], depth + 1);
+        held_ -= held;
         if (!argument) return argument.failure();
         expanded[index] = std::move(argument.value());
       }

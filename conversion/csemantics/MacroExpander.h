@@ -13,6 +13,14 @@
 // The work is bounded: the expansion of one input may make at most `budget`
 // tokens (an exponentially growing macro stops there with a reason), and
 // arguments inside arguments are expanded at most kMaxArgumentDepth deep.
+// Each level of that depth holds its own copy of its arguments, so a use
+// nested deeper than the limit would fill memory before reaching it
+// (100,000 nested F(F(...)) took 5.5 GB): an argument whose parentheses nest
+// more than kMaxArgumentNesting deep is refused while it is collected, before
+// anything is expanded. No expression that deep could be evaluated anyway.
+// And beyond the outermost level, the copies of the arguments being expanded
+// count against the budget while they are held, so that long arguments
+// nested a few levels deep stop before they fill memory too.
 // The main loop is iterative: the input is a stack of pending tokens to which
 // each replacement is pushed back for rescanning.
 //
@@ -43,6 +51,7 @@ class MacroExpander {
  public:
   static constexpr std::size_t kDefaultBudget = 1u << 16;
   static constexpr int kMaxArgumentDepth = 200;
+  static constexpr int kMaxArgumentNesting = 256;
 
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)
       : macros_(macros), budget_(budget) {}
@@ -82,6 +91,7 @@ class MacroExpander {
   MacroEnvironment& macros_;
   std::size_t budget_;
   std::size_t spent_ = 0;
+  std::size_t held_ = 0;  // tokens of nested arguments being expanded, beyond the outermost
   std::vector<HideNode> hideNodes_;
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
 };
