@@ -828,12 +828,16 @@ class Evaluator {
       case PpKind::StringLiteral: {
         if (condition_) return unexpected(token);
         Text text;
-        std::uint8_t unitBits = 8;  // the widest prefix of the pieces gives the array's elements
+        // A piece without a prefix takes the others'; two different
+        // prefixes (u8 and U, L and u) are refused by GCC and MSVC alike.
+        std::string_view prefix;
+        std::uint8_t unitBits = 8;
         while (peek().kind == PpKind::StringLiteral) {
           if (peek().unterminated) return NotEvaluated{phrase(Phrase::UnterminatedString)};
-          const char prefix = peek().text[0];
-          if (prefix == 'L' || (prefix == 'u' && peek().text[1] != '8')) unitBits = std::max<std::uint8_t>(unitBits, 16);
-          if (prefix == 'U') unitBits = 32;
+          const std::string_view own = literalPrefix(peek().text);
+          if (!own.empty() && !prefix.empty() && own != prefix) return unexpected(peek());
+          if (!own.empty()) prefix = own;
+          unitBits = std::max(unitBits, literalUnitBits(peek().text));
           Result<Text> piece = decodeString(peek().text);
           if (!piece) return piece.failure();
           text += piece.value();

@@ -29,6 +29,7 @@
 // or \u gives that character).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "csemantics/CValue.h"
@@ -39,5 +40,12 @@ namespace tavrin::csemantics {
 [[nodiscard]] Result<CValue> decodeNumber(std::string_view literal);
 [[nodiscard]] Result<CValue> decodeCharacter(std::string_view literal);
 [[nodiscard]] Result<Text> decodeString(std::string_view literal);
+
+// A string literal's or character constant's prefix: "", "u8", "L", "u" or "U".
+[[nodiscard]] std::string_view literalPrefix(std::string_view literal);
+
+// The width of a string literal's elements, or of a character constant's
+// type, from its prefix: 8 (none, u8), 16 (L, u: wchar_t is 16 bits) or 32 (U).
+[[nodiscard]] std::uint8_t literalUnitBits(std::string_view literal);
 
 }  // namespace tavrin::csemantics

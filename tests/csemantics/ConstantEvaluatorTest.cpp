@@ -251,7 +251,7 @@ TEST(ConstantEvaluatorTest, StringLiterals) {
       {"\"abc\"", "text abc"},
       {"\"\"", "text "},
       {"L\"a\" \"b\"", "text ab"},
-      {"u8\"x\" u\"y\" U\"z\"", "text xyz"},
+      {"u8\"x\" \"y\" u8\"z\"", "text xyz"},
       {"(\"ab\")", "text ab"},
       {"\"\\x41\\102\\?\"", "text AB?"},
       {"L\"\\u4E2D\\x6587\"", "text \xD6\xD0\xCE\xC4"},  // 中文
@@ -509,6 +509,51 @@ TEST(ConstantEvaluatorTest, NoValueWhereTheCompilersDiffer) {
       {"0x8000000000000000 > 0", "int 1"},
   };
   for (const DifferCase& c : kCases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(evaluate(c.expression), c.expected);
+  }
+}
+
+// A literal's prefix gives its elements' width and what its escapes may
+// reach: a byte, a 16-bit unit, any 32-bit value in a U character constant,
+// and no more than U+10FFFF in a U string, which becomes a text.
+TEST(ConstantEvaluatorTest, PrefixesGiveWidthsAndEscapeLimits) {
+  const std::string outOfRange = refusal(phrase(Phrase::EscapeOutOfRange));
+  const struct PrefixCase {
+    std::string expression;
+    std::string expected;
+  } kCases[] = {
+      {"'\\xFF'", "int -1"},
+      {"'\\x100'", outOfRange},
+      {"u8'\\xFF'", "unsigned char 255"},
+      {"u8'\\x100'", outOfRange},
+      {"L'\\xFFFF'", "unsigned short 65535"},
+      {"L'\\x10000'", outOfRange},
+      {"u'\\xFFFF'", "unsigned short 65535"},
+      {"U'\\xFFFFFFFF'", "unsigned 4294967295"},
+      {"U'\\x100000000'", outOfRange},
+      {"\"\\xFF\"", "text \xFF"},
+      {"\"\\x100\"", outOfRange},
+      {"u8\"\\400\"", outOfRange},
+      {"L\"\\x10000\"", outOfRange},
+      {"U\"\\x110000\"", outOfRange},
+      {"U\"\\x10FFFF\"", refusal(phrase(Phrase::TextNotInCodePage))},
+      {"U\"\\x4E2D\"", "text \xD6\xD0"},
+      {"sizeof(u\"ab\")", "unsigned 6"},
+      {"sizeof(u8\"ab\")", "unsigned 3"},
+      {"sizeof(L\"a\")", "unsigned 4"},
+      {"sizeof(\"a\" u\"b\")", "unsigned 6"},
+      {"sizeof(u8\"a\" \"b\")", "unsigned 3"},
+      {"sizeof(L\"a\" \"b\" L\"c\")", "unsigned 8"},
+      {"sizeof(u\"a\" u\"b\")", "unsigned 6"},
+      // Different prefixes do not concatenate, in GCC or in MSVC (the first
+      // case gave the text xyz).
+      {"u8\"x\" u\"y\" U\"z\"", refusal(phraseWith(Phrase::UnexpectedToken, "u\"y\""))},
+      {"u8\"a\" U\"b\"", refusal(phraseWith(Phrase::UnexpectedToken, "U\"b\""))},
+      {"L\"a\" u\"b\"", refusal(phraseWith(Phrase::UnexpectedToken, "u\"b\""))},
+      {"\"a\" L\"b\" u\"c\"", refusal(phraseWith(Phrase::UnexpectedToken, "u\"c\""))},
+  };
+  for (const PrefixCase& c : kCases) {
     SCOPED_TRACE(c.expression);
     EXPECT_EQ(evaluate(c.expression), c.expected);
   }
