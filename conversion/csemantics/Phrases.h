@@ -2,7 +2,8 @@
 //
 //   phrase(Phrase::DivisionByZero) == "除数为零", as code page 936 bytes
 //
-// The words are kept in this library's source as UTF-8 and converted to code
+// The words are kept with each phrase's name in one table of Phrases.cpp, as
+// UTF-8 (the comments below repeat them for the reader), and converted to code
 // page 936 once, on first use, so that every Text the conversion produces is
 // in code page 936 like its input. `phraseWith` appends a detail (a name, a
 // token: already code page 936) after one space.
