@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "csemantics/PpToken.h"
+#include "text/CodePage936.h"
 
 namespace tavrin::csemantics {
 
@@ -45,13 +46,11 @@ struct SplicedText {
 
 [[nodiscard]] SplicedText spliceLines(std::string_view source);
 
-// Whether `bytes` begin with a two-byte character of code page 936: a lead
-// byte 0x81-0xFE and a trail byte 0x40-0xFE other than 0x7F.
+// Whether a two-byte character of code page 936 begins at `at`, as a C
+// compiler reads the source (text/CodePage936.h says why that differs from
+// Easy Language's rule).
 [[nodiscard]] inline bool startsDoubleByte(std::string_view bytes, std::size_t at) {
-  if (at + 1 >= bytes.size()) return false;
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  const auto trail = static_cast<unsigned char>(bytes[at + 1]);
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+  return startsGbkCharacter(bytes, at);
 }
 
 class PpLexer {
