@@ -76,7 +76,10 @@ struct PpToken {
   // Whether this is the punctuator usually spelt `spelling`, as written or
   // as a digraph.
   [[nodiscard]] bool is(std::string_view spelling) const {
-    return kPunctSpellings[static_cast<std::size_t>(punctuator)] == spelling && kind == PpKind::Punctuator;
+    if (kind != PpKind::Punctuator) return false;
+    // A punctuator made by hand without its meaning is read by its text.
+    if (punctuator == Punct::None) return text == spelling;
+    return kPunctSpellings[static_cast<std::size_t>(punctuator)] == spelling;
   }
   [[nodiscard]] bool is(Punct which) const { return punctuator == which; }
 

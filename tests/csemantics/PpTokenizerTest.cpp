@@ -41,6 +41,22 @@ TEST(PpTokenizerPunctuatorTest, EveryPunctuatorHasItsMeaning) {
   }
 }
 
+// A punctuator made by hand, with its text but not its meaning, still
+// answers `is` by its text; other tokens are no punctuator whatever their text.
+TEST(PpTokenizerPunctuatorTest, TokensMadeByHandAnswerByTheirText) {
+  PpToken made;
+  made.kind = PpKind::Punctuator;
+  made.text = "(";
+  EXPECT_TRUE(made.is("("));
+  EXPECT_FALSE(made.is(")"));
+  EXPECT_FALSE(made.is(""));
+  PpToken identifier;
+  identifier.kind = PpKind::Identifier;
+  identifier.text = "(";
+  EXPECT_FALSE(identifier.is("("));
+  EXPECT_FALSE(identifier.is(""));
+}
+
 // The longest punctuator is taken first; tokens that are no punctuator are
 // none, whatever their text.
 TEST(PpTokenizerPunctuatorTest, MeaningsOfTokenRuns) {
