@@ -883,7 +883,7 @@ class Evaluator {
   }
 
   // A number in a definition. A decimal without u too large for long long
-  // has no type in C, and the compilers part: GCC makes it long long
+  // has no type in C, and the compilers differ: GCC makes it long long
   // (9223372036854775808 > 0 is 0), MSVC unsigned long long.
   Result<CValue> constantNumber(const PpToken& token) const {
     Result<CValue> decoded = decodeNumber(token.text);

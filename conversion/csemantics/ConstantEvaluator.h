@@ -8,15 +8,22 @@
 // Integer constant expressions with every unary, binary and conditional
 // operator, the integer promotions and the usual arithmetic conversions;
 // casts to integer types, to the SDK's typedefs (SdkTable::findType) and to
-// pointers (32 bits); sizeof of basic types, of the table's types and of an
-// expression's type; the SDK's enumeration constants. Floating literals and
-// arithmetic on them give a double. Adjacent string literals are one text.
+// pointers (32 bits); type names with their specifiers in any order and an
+// abstract declarator (`unsigned long int`, `int (*)[4]`, `char[16]`); sizeof
+// and _Alignof of those, and sizeof of an expression's type; the SDK's
+// enumeration constants. Floating literals and arithmetic on them give a
+// double. Adjacent string literals are one text.
 //
 // Division or remainder by zero, a shift by a negative count or by the
 // width of the type or more, a floating value out of an integer type's range
 // or a result that is not finite: no value. In an operand that C does not
-// evaluate (the unused side of &&, || and ?:) these are no error, as in C.
-// Signed overflow wraps as the compilers do, and the evaluation notes it.
+// evaluate (the unused side of &&, || and ?: and the operand of sizeof) these
+// are no error, as in C. Signed overflow wraps as the compilers do, and the
+// evaluation notes it. What makes no constant expression where it is
+// evaluated has no value either: the comma operator (a list such as
+// `OBJ_iso,2L`), calls, assignments, ++, -- and addresses. Nor has what GCC
+// and MSVC give different values for: the size of a long double, and a
+// decimal literal too large for long long.
 //
 // No recursion grows with the input beyond kMaxNesting levels of parentheses
 // and operators: deeper input cannot be evaluated, with a reason.
