@@ -76,5 +76,38 @@ TEST(CodePage936Test, Utf8LossIsReported) {
   EXPECT_EQ(text.back(), 'b');
 }
 
+// Where a two-byte character begins: Easy Language's rule takes any byte
+// from 0x80 up; a C compiler's GBK rule wants a lead byte 0x81-0xFE and a
+// trail byte 0x40-0xFE other than 0x7F after it.
+TEST(CodePage936Test, TwoRulesForWhereACharacterBegins) {
+  const struct Case {
+    std::string_view bytes;
+    bool easyLanguage;  // isEasyLanguageLeadByte(bytes[0])
+    bool gbk;           // startsGbkCharacter(bytes, 0)
+  } kCases[] = {
+      {"\xD6\xD0"sv, true, true},   // 中
+      {"\x81\x40"sv, true, true},   // the lowest lead and trail bytes
+      {"\xFE\xFE"sv, true, true},   // the highest
+      {"\x81\\"sv, true, true},    // 0x5C may be a trail byte
+      {"\x80\x41"sv, true, false},  // 0x80 leads nothing in GBK
+      {"\xFF\x41"sv, true, false},
+      {"\x81\x7F"sv, true, false},
+      {"\x81\xFF"sv, true, false},
+      {"\x81\x3F"sv, true, false},
+      {"\x81\""sv, true, false},     // a quote is never swallowed in C
+      {"\x81\0"sv, true, false},
+      {"\x81"sv, true, false},        // no second byte
+      {"A\xD6"sv, false, false},
+      {"\x7F\x41"sv, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.bytes));
+    EXPECT_EQ(isEasyLanguageLeadByte(c.bytes[0]), c.easyLanguage);
+    EXPECT_EQ(startsGbkCharacter(c.bytes, 0), c.gbk);
+    EXPECT_FALSE(startsGbkCharacter(c.bytes, c.bytes.size() - 1));  // the last byte starts none
+  }
+  static_assert(startsGbkCharacter("\xD6\xD0", 0) && !isEasyLanguageLeadByte('A'));
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -7,7 +7,8 @@
 // its bits are stored extended to 64 by that signedness, so that comparisons
 // and output read them directly. A pointer is a 32-bit unsigned integer
 // marked as a pointer. A floating value is a double (with the width of its C
-// type, 32 or 64, for sizeof). A text is the decoded string literal in code
+// type, 32 or 64, for sizeof; kLongDoubleBits for long double, whose width
+// differs between GCC and MSVC, so that sizeof can refuse it). A text is the decoded string literal in code
 // page 936, with the width of its C array's elements (8, 16 or 32) in `type`.
 #pragma once
 
@@ -34,6 +35,10 @@ inline constexpr CType kUnsignedInt{32, false};
 inline constexpr CType kLongLong{64, true};
 inline constexpr CType kUnsignedLongLong{64, false};
 inline constexpr CType kPointer{32, false, true};
+
+// The `bits` of a long double's type: 80 in GCC (stored in 12 bytes), 64 in
+// MSVC. Its value is kept as a double all the same.
+inline constexpr std::uint8_t kLongDoubleBits = 80;
 
 // `bits` cut to the type's width and extended back to 64 by its signedness.
 [[nodiscard]] constexpr std::uint64_t normalizeBits(std::uint64_t bits, CType type) {

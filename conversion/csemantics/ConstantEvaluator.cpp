@@ -1,6 +1,7 @@
 #include "csemantics/ConstantEvaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,12 +14,14 @@
 namespace tavrin::csemantics {
 namespace {
 
-// A type name of a cast or of sizeof.
+// A type name of a cast, of sizeof or of _Alignof.
 struct TypeName {
-  enum class Kind : std::uint8_t { Integer, Pointer, Floating, Void, Other } kind = Kind::Integer;
+  enum class Kind : std::uint8_t { Integer, Pointer, Floating, Void, Other, Array, Function } kind = Kind::Integer;
   CType integer = kInt;
   bool isBool = false;
-  unsigned size = 0;  // bytes; 0 when unknown
+  bool compilersDiffer = false;  // long double, or made of it: GCC and MSVC lay it out differently
+  std::uint64_t size = 0;        // bytes; 0 when unknown
+  unsigned align = 0;            // bytes; 0 when unknown
   std::string spelling;
 };
 
@@ -28,32 +31,86 @@ bool isQualifier(std::string_view word) {
          word == "__restrict__" || word == "__const" || word == "__volatile__";
 }
 
-bool isTypeKeyword(std::string_view word) {
-  return isQualifier(word) || word == "void" || word == "char" || word == "short" || word == "int" ||
-         word == "long" || word == "float" || word == "double" || word == "signed" ||
-         word == "__signed" || word == "__signed__" || word == "unsigned" || word == "_Bool" ||
-         word == "struct" || word == "union" || word == "enum" || word == "__int8" ||
-         word == "__int16" || word == "__int32" || word == "__int64";
-}
+// Type specifiers are read as one sum, a counter per keyword in bits of its
+// own, so that their order does not matter (`long unsigned int`, `int long
+// unsigned`) and a repeated keyword makes another sum (`long long` is two
+// longs; `short short` and `signed unsigned` are no case). Signed and
+// unsigned have one bit each, so that twice carries into the next bit.
+namespace spec {
+constexpr unsigned Void = 1u << 0;
+constexpr unsigned Bool = 1u << 2;
+constexpr unsigned Char = 1u << 4;
+constexpr unsigned Short = 1u << 6;
+constexpr unsigned Int = 1u << 8;
+constexpr unsigned Long = 1u << 10;
+constexpr unsigned Float = 1u << 12;
+constexpr unsigned Double = 1u << 14;
+constexpr unsigned Other = 1u << 16;  // a typedef's name, a struct, union or enum
+constexpr unsigned Signed = 1u << 17;
+constexpr unsigned Unsigned = 1u << 18;
+}  // namespace spec
 
-int precedence(const PpToken& token) {
-  if (token.kind != PpKind::Punctuator) return 0;
-  const std::string_view op = token.text;
-  if (op == "||") return 1;
-  if (op == "&&") return 2;
-  if (op == "|") return 3;
-  if (op == "^") return 4;
-  if (op == "&") return 5;
-  if (op == "==" || op == "!=") return 6;
-  if (op == "<" || op == ">" || op == "<=" || op == ">=") return 7;
-  if (op == "<<" || op == ">>") return 8;
-  if (op == "+" || op == "-") return 9;
-  if (op == "*" || op == "/" || op == "%") return 10;
+// What a type specifier keyword adds to the sum; 0 for any other word.
+// Microsoft's sized types count as the keyword of their size.
+unsigned specifierOf(std::string_view word) {
+  if (word == "void") return spec::Void;
+  if (word == "_Bool") return spec::Bool;
+  if (word == "char" || word == "__int8") return spec::Char;
+  if (word == "short" || word == "__int16") return spec::Short;
+  if (word == "int" || word == "__int32") return spec::Int;
+  if (word == "long") return spec::Long;
+  if (word == "__int64") return 2 * spec::Long;
+  if (word == "float") return spec::Float;
+  if (word == "double") return spec::Double;
+  if (word == "signed" || word == "__signed" || word == "__signed__") return spec::Signed;
+  if (word == "unsigned") return spec::Unsigned;
   return 0;
 }
 
-bool isComparison(std::string_view op) {
-  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+bool isTypeKeyword(std::string_view word) {
+  return isQualifier(word) || specifierOf(word) != 0 || word == "struct" || word == "union" || word == "enum";
+}
+
+// A basic type whose size is its alignment, as on i686-w64-mingw32.
+TypeName basicType(TypeName::Kind kind, CType integer) {
+  TypeName type;
+  type.kind = kind;
+  type.integer = integer;
+  type.size = integer.bits / 8u;
+  type.align = integer.bits / 8u;
+  return type;
+}
+
+TypeName pointerType() { return basicType(TypeName::Kind::Pointer, kPointer); }
+
+// The binding of each binary operator, loosest first; 0 for every other
+// punctuator, and for every token that is none.
+constexpr std::array<std::uint8_t, static_cast<std::size_t>(Punct::kCount)> kPrecedence = [] {
+  std::array<std::uint8_t, static_cast<std::size_t>(Punct::kCount)> levels{};
+  const auto set = [&](Punct op, std::uint8_t level) { levels[static_cast<std::size_t>(op)] = level; };
+  set(Punct::PipePipe, 1);
+  set(Punct::AmpAmp, 2);
+  set(Punct::Pipe, 3);
+  set(Punct::Caret, 4);
+  set(Punct::Amp, 5);
+  for (const Punct op : {Punct::Equal, Punct::NotEqual}) set(op, 6);
+  for (const Punct op : {Punct::Less, Punct::Greater, Punct::LessEqual, Punct::GreaterEqual}) set(op, 7);
+  for (const Punct op : {Punct::ShiftLeft, Punct::ShiftRight}) set(op, 8);
+  for (const Punct op : {Punct::Plus, Punct::Minus}) set(op, 9);
+  for (const Punct op : {Punct::Star, Punct::Slash, Punct::Percent}) set(op, 10);
+  return levels;
+}();
+
+int precedence(const PpToken& token) { return kPrecedence[static_cast<std::size_t>(token.punctuator)]; }
+
+bool isComparison(Punct op) {
+  switch (op) {
+    case Punct::Equal: case Punct::NotEqual: case Punct::Less:
+    case Punct::Greater: case Punct::LessEqual: case Punct::GreaterEqual:
+      return true;
+    default:
+      return false;
+  }
 }
 
 CType promote(CType type) {
@@ -74,6 +131,15 @@ CType common(CType a, CType b) {
   return signedType;
 }
 
+// The type of arithmetic on floating values: float with float, or float with
+// an integer, stays float; a double makes double, a long double long double.
+std::uint8_t floatingBits(const CValue& a, const CValue& b) {
+  const auto bitsOf = [](const CValue& value) -> std::uint8_t {
+    return value.kind == CValue::Kind::Floating ? value.type.bits : 32;
+  };
+  return std::max(bitsOf(a), bitsOf(b));
+}
+
 double toDouble(const CValue& value) {
   if (value.kind == CValue::Kind::Floating) return value.floating;
   return value.type.isSigned ? static_cast<double>(value.signedValue())
@@ -84,18 +150,27 @@ bool truth(const CValue& value) {
   return value.kind == CValue::Kind::Floating ? value.floating != 0 : value.bits != 0;
 }
 
-CValue boolean(bool value) { return CValue::integer(value ? 1 : 0, kInt); }
-
 bool startsOperand(const PpToken& token) {
   return token.kind == PpKind::Number || token.kind == PpKind::CharConstant ||
          token.kind == PpKind::StringLiteral || token.kind == PpKind::Identifier ||
-         token.is("(") || token.is("~") || token.is("!");
+         token.is(Punct::LeftParen) || token.is(Punct::Tilde) || token.is(Punct::Bang);
 }
+
+// What the walk evaluates: a definition's value, as the compiler computes
+// it, or the condition of `#if`, as the preprocessor computes it (every
+// integer intmax_t or uintmax_t, every identifier 0, no types, no floating
+// values and no texts).
+enum class Mode : std::uint8_t { Constant, Condition };
+
+// The table that a condition sees: the preprocessor knows no types and no
+// enumeration constants.
+constexpr SdkTable kNoSdk({}, {}, {});
 
 class Evaluator {
  public:
-  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, const EnumeratorLookup& enumerators)
-      : tokens_(tokens), sdk_(sdk), enumerators_(enumerators) {}
+  Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, Mode mode,
+            const EnumeratorLookup& enumerators = {})
+      : tokens_(tokens), sdk_(sdk), enumerators_(enumerators), condition_(mode == Mode::Condition) {}
 
   Result<Evaluation> run() {
     if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
@@ -139,9 +214,18 @@ class Evaluator {
     if (skip_ == 0) overflow_ = true;
   }
 
+  // The result of a comparison or of !, && and ||: int, or intmax_t in a
+  // condition.
+  CValue boolean(bool value) const { return CValue::integer(value ? 1 : 0, condition_ ? kLongLong : kInt); }
+
+  // A comma is C's operator only where it is not evaluated (within sizeof,
+  // or the unused side of &&, || and ?:): elsewhere the compiler takes no
+  // constant expression, and a list such as `OBJ_iso,2L` has no one value.
+  // The preprocessor takes commas anywhere.
   Result<CValue> expression() {
     Result<CValue> value = conditional();
-    while (value && peek().is(",")) {
+    while (value && peek().is(Punct::Comma)) {
+      if (skip_ == 0 && !condition_) return NotEvaluated{phraseWith(Phrase::NotInConstant, ",")};
       ++pos_;
       value = conditional();
     }
@@ -152,7 +236,7 @@ class Evaluator {
     const Nesting nesting(depth_);
     if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
     Result<CValue> condition = binary(1);
-    if (!condition || !peek().is("?")) return condition;
+    if (!condition || !peek().is(Punct::Question)) return condition;
     ++pos_;
     if (condition.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
     const bool chosen = truth(condition.value());
@@ -160,7 +244,7 @@ class Evaluator {
     Result<CValue> first = expression();
     if (!chosen) --skip_;
     if (!first) return first;
-    if (!peek().is(":")) return unexpected(peek());
+    if (!peek().is(Punct::Colon)) return unexpected(peek());
     ++pos_;
     if (chosen) ++skip_;
     Result<CValue> second = conditional();
@@ -174,7 +258,7 @@ class Evaluator {
       return std::move(picked);
     }
     if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) {
-      return CValue::real(toDouble(picked));
+      return CValue::real(toDouble(picked), floatingBits(a, b));
     }
     if (a.type.isPointer || b.type.isPointer) return CValue::integer(picked.bits, kPointer);
     return CValue::integer(picked.bits, common(a.type, b.type));
@@ -186,12 +270,12 @@ class Evaluator {
       const PpToken& op = peek();
       const int level = precedence(op);
       if (level == 0 || level < minimum) break;
-      const std::string_view name = op.text;
+      const Punct name = op.punctuator;
       ++pos_;
-      if (name == "&&" || name == "||") {
+      if (name == Punct::AmpAmp || name == Punct::PipePipe) {
         if (left.value().kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
         const bool leftTruth = truth(left.value());
-        const bool decided = name == "&&" ? !leftTruth : leftTruth;
+        const bool decided = name == Punct::AmpAmp ? !leftTruth : leftTruth;
         if (decided) ++skip_;
         Result<CValue> right = binary(level + 1);
         if (decided) --skip_;
@@ -207,7 +291,7 @@ class Evaluator {
     return left;
   }
 
-  Result<CValue> apply(std::string_view op, const CValue& a, const CValue& b) {
+  Result<CValue> apply(Punct op, const CValue& a, const CValue& b) {
     if (a.kind == CValue::Kind::Text || b.kind == CValue::Kind::Text) {
       return NotEvaluated{phrase(Phrase::TextOperand)};
     }
@@ -218,7 +302,7 @@ class Evaluator {
       return compare(op, a.bits & 0xFFFFFFFFu, b.bits & 0xFFFFFFFFu, false);
     }
     if (a.kind == CValue::Kind::Floating || b.kind == CValue::Kind::Floating) return applyFloating(op, a, b);
-    if (op == "<<" || op == ">>") return shift(op, a, b);
+    if (op == Punct::ShiftLeft || op == Punct::ShiftRight) return shift(op, a, b);
 
     const CType type = common(a.type, b.type);
     const std::uint64_t x = normalizeBits(a.bits, type);
@@ -226,77 +310,85 @@ class Evaluator {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     if (isComparison(op)) return compare(op, x, y, type.isSigned);
-    if (op == "&") return CValue::integer(x & y, type);
-    if (op == "|") return CValue::integer(x | y, type);
-    if (op == "^") return CValue::integer(x ^ y, type);
-    if (op == "/" || op == "%") {
-      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::integer(0, type));
-      if (!type.isSigned) return CValue::integer(op == "/" ? x / y : x % y, type);
-      if (sy == -1) {  // -x, without the undefined overflow of INT64_MIN / -1
-        if (x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
-        return CValue::integer(op == "/" ? 0 - x : 0, type);
+    switch (op) {
+      case Punct::Amp: return CValue::integer(x & y, type);
+      case Punct::Pipe: return CValue::integer(x | y, type);
+      case Punct::Caret: return CValue::integer(x ^ y, type);
+      case Punct::Slash:
+      case Punct::Percent: {
+        const bool divide = op == Punct::Slash;
+        if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::integer(0, type));
+        if (!type.isSigned) return CValue::integer(divide ? x / y : x % y, type);
+        if (sy == -1) {  // -x, without the undefined overflow of INT64_MIN / -1
+          if (x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
+          return CValue::integer(divide ? 0 - x : 0, type);
+        }
+        return CValue::integer(static_cast<std::uint64_t>(divide ? sx / sy : sx % sy), type);
       }
-      return CValue::integer(static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy), type);
+      case Punct::Plus:
+      case Punct::Minus:
+      case Punct::Star: {
+        const std::uint64_t result = op == Punct::Plus ? x + y : op == Punct::Minus ? x - y : x * y;
+        const CValue value = CValue::integer(result, type);
+        if (type.isSigned) {
+          // The exact result in 64 bits, or overflow there; a 32-bit result must
+          // also read back from its 32 bits.
+          std::int64_t exact = 0;
+          const bool overflow = op == Punct::Plus    ? __builtin_add_overflow(sx, sy, &exact)
+                                : op == Punct::Minus ? __builtin_sub_overflow(sx, sy, &exact)
+                                                     : __builtin_mul_overflow(sx, sy, &exact);
+          if (overflow || exact != value.signedValue()) noteOverflow();
+        }
+        return value;
+      }
+      default:
+        return NotEvaluated{phraseWith(Phrase::UnexpectedToken, kPunctSpellings[static_cast<std::size_t>(op)])};
     }
-    const std::uint64_t result = op == "+" ? x + y : op == "-" ? x - y : x * y;  // "*" last
-    const CValue value = CValue::integer(result, type);
-    if (type.isSigned) {
-      // The exact result in 64 bits, or overflow there; a 32-bit result must
-      // also read back from its 32 bits.
-      std::int64_t exact = 0;
-      const bool overflow = op == "+"   ? __builtin_add_overflow(sx, sy, &exact)
-                            : op == "-" ? __builtin_sub_overflow(sx, sy, &exact)
-                                        : __builtin_mul_overflow(sx, sy, &exact);
-      if (overflow || exact != value.signedValue()) noteOverflow();
-    }
-    return value;
   }
 
-  static CValue compare(std::string_view op, std::uint64_t x, std::uint64_t y, bool isSigned) {
+  CValue compare(Punct op, std::uint64_t x, std::uint64_t y, bool isSigned) const {
     const auto sx = static_cast<std::int64_t>(x);
     const auto sy = static_cast<std::int64_t>(y);
     const bool less = isSigned ? sx < sy : x < y;
     const bool greater = isSigned ? sx > sy : x > y;
-    if (op == "==") return boolean(x == y);
-    if (op == "!=") return boolean(x != y);
-    if (op == "<") return boolean(less);
-    if (op == ">") return boolean(greater);
-    if (op == "<=") return boolean(!greater);
-    return boolean(!less);
+    switch (op) {
+      case Punct::Equal: return boolean(x == y);
+      case Punct::NotEqual: return boolean(x != y);
+      case Punct::Less: return boolean(less);
+      case Punct::Greater: return boolean(greater);
+      case Punct::LessEqual: return boolean(!greater);
+      default: return boolean(!less);  // >=
+    }
   }
 
-  Result<CValue> applyFloating(std::string_view op, const CValue& a, const CValue& b) const {
+  Result<CValue> applyFloating(Punct op, const CValue& a, const CValue& b) const {
     const double x = toDouble(a);
     const double y = toDouble(b);
-    if (op == "==") return boolean(x == y);
-    if (op == "!=") return boolean(x != y);
-    if (op == "<") return boolean(x < y);
-    if (op == ">") return boolean(x > y);
-    if (op == "<=") return boolean(x <= y);
-    if (op == ">=") return boolean(x >= y);
-    // float with float, or float with an integer, stays float; a double makes double.
-    const bool aSingle = a.kind != CValue::Kind::Floating || a.type.bits == 32;
-    const bool bSingle = b.kind != CValue::Kind::Floating || b.type.bits == 32;
-    const std::uint8_t bits = aSingle && bSingle ? 32 : 64;
+    const std::uint8_t bits = floatingBits(a, b);
     double result = 0;
-    if (op == "+") {
-      result = x + y;
-    } else if (op == "-") {
-      result = x - y;
-    } else if (op == "*") {
-      result = x * y;
-    } else if (op == "/") {
-      if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::real(0, bits));
-      result = x / y;
-    } else {
-      return NotEvaluated{phrase(Phrase::FloatingOperand)};
+    switch (op) {
+      case Punct::Equal: return boolean(x == y);
+      case Punct::NotEqual: return boolean(x != y);
+      case Punct::Less: return boolean(x < y);
+      case Punct::Greater: return boolean(x > y);
+      case Punct::LessEqual: return boolean(x <= y);
+      case Punct::GreaterEqual: return boolean(x >= y);
+      case Punct::Plus: result = x + y; break;
+      case Punct::Minus: result = x - y; break;
+      case Punct::Star: result = x * y; break;
+      case Punct::Slash:
+        if (y == 0) return arithmetic(Phrase::DivisionByZero, CValue::real(0, bits));
+        result = x / y;
+        break;
+      default:
+        return NotEvaluated{phrase(Phrase::FloatingOperand)};
     }
     if (bits == 32) result = static_cast<double>(static_cast<float>(result));
     if (!std::isfinite(result)) return arithmetic(Phrase::NotFinite, CValue::real(0, bits));
     return CValue::real(result, bits);
   }
 
-  Result<CValue> shift(std::string_view op, const CValue& a, const CValue& b) const {
+  Result<CValue> shift(Punct op, const CValue& a, const CValue& b) const {
     const CType type = promote(a.type);
     const std::uint64_t x = normalizeBits(a.bits, type);
     const CType countType = promote(b.type);
@@ -304,7 +396,7 @@ class Evaluator {
     if ((countType.isSigned && static_cast<std::int64_t>(count) < 0) || count >= type.bits) {
       return arithmetic(Phrase::ShiftOutOfRange, CValue::integer(0, type));
     }
-    if (op == "<<") return CValue::integer(x << count, type);
+    if (op == Punct::ShiftLeft) return CValue::integer(x << count, type);
     if (type.isSigned) {
       return CValue::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(x) >> count), type);
     }
@@ -322,14 +414,18 @@ class Evaluator {
     const Nesting nesting(depth_);
     if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
     const PpToken& token = peek();
-    if (token.kind == PpKind::Punctuator &&
-        (token.text == "-" || token.text == "+" || token.text == "~" || token.text == "!")) {
-      const std::string_view op = token.text;
+    if (token.is(Punct::Minus) || token.is(Punct::Plus) || token.is(Punct::Tilde) || token.is(Punct::Bang)) {
+      const Punct op = token.punctuator;
       ++pos_;
       Result<CValue> operand = unary();
       if (!operand) return operand;
       return applyUnary(op, operand.value());
     }
+    // The preprocessor knows no types: `sizeof` and `int` are identifiers,
+    // which are 0, and `(int)1` is 0 followed by 1.
+    if (condition_) return primary();
+    // An address is no number that a constant can hold.
+    if (token.is(Punct::Amp)) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
     if (token.kind == PpKind::Identifier && token.text == "__extension__") {
       ++pos_;
       return unary();
@@ -338,7 +434,12 @@ class Evaluator {
       ++pos_;
       return sizeOf();
     }
-    if (token.is("(") && isTypeStart(peek(1))) {
+    if (token.kind == PpKind::Identifier &&
+        (token.text == "_Alignof" || token.text == "__alignof__" || token.text == "__alignof")) {
+      ++pos_;
+      return alignOf();
+    }
+    if (token.is(Punct::LeftParen) && isTypeStart(peek(1))) {
       ++pos_;
       Result<TypeName> type = typeName();
       if (!type) return type.failure();
@@ -346,143 +447,279 @@ class Evaluator {
       if (!operand) return operand;
       return cast(type.value(), operand.value());
     }
-    if (token.is("(") && peek(1).kind == PpKind::Identifier) {
+    if (token.is(Punct::LeftParen) && peek(1).kind == PpKind::Identifier) {
       // `(NAME)` before an operand, or `(NAME *)`: a cast to a type no one knows.
       std::size_t after = 2;
-      while (peek(after).is("*")) ++after;
-      if (peek(after).is(")") && (after > 2 || startsOperand(peek(after + 1)))) {
+      while (peek(after).is(Punct::Star)) ++after;
+      if (peek(after).is(Punct::RightParen) && (after > 2 || startsOperand(peek(after + 1)))) {
         return NotEvaluated{phraseWith(Phrase::UnknownType, peek(1).text)};
       }
     }
     return primary();
   }
 
-  Result<CValue> applyUnary(std::string_view op, const CValue& value) {
+  Result<CValue> applyUnary(Punct op, const CValue& value) {
     if (value.kind == CValue::Kind::Text) return NotEvaluated{phrase(Phrase::TextOperand)};
-    if (op == "!") return boolean(!truth(value));
+    if (op == Punct::Bang) return boolean(!truth(value));
     if (value.type.isPointer) return NotEvaluated{phrase(Phrase::PointerOperand)};
     if (value.kind == CValue::Kind::Floating) {
-      if (op == "~") return NotEvaluated{phrase(Phrase::FloatingOperand)};
-      return CValue::real(op == "-" ? -value.floating : value.floating, value.type.bits);
+      if (op == Punct::Tilde) return NotEvaluated{phrase(Phrase::FloatingOperand)};
+      return CValue::real(op == Punct::Minus ? -value.floating : value.floating, value.type.bits);
     }
     const CType type = promote(value.type);
     const std::uint64_t x = normalizeBits(value.bits, type);
-    if (op == "+") return CValue::integer(x, type);
-    if (op == "~") return CValue::integer(~x, type);
+    if (op == Punct::Plus) return CValue::integer(x, type);
+    if (op == Punct::Tilde) return CValue::integer(~x, type);
     if (type.isSigned && x == normalizeBits(std::uint64_t{1} << (type.bits - 1), type)) noteOverflow();
     return CValue::integer(0 - x, type);
   }
 
+  // A type name after its `(`, through the `)` that closes it: specifiers,
+  // then an abstract declarator (pointers, arrays, functions).
   Result<TypeName> typeName() {
     const std::size_t start = pos_;
-    TypeName type;
-    bool sawSigned = false;
-    bool sawUnsigned = false;
-    int longs = 0;
-    std::string base;
-    const SdkType* typedefType = nullptr;
+    Result<TypeName> type = specifiers();
+    if (type) type = abstractDeclarator(std::move(type.value()));
+    std::string spelling;
+    for (std::size_t i = start; i < pos_ && i < tokens_.size(); ++i) {
+      if (!spelling.empty()) spelling += ' ';
+      spelling += tokens_[i].spelling();
+    }
+    if (!type) return type;
+    if (!peek().is(Punct::RightParen)) {
+      if (peek().kind == PpKind::End) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      return NotEvaluated{phraseWith(Phrase::UnknownType, spelling + " " + std::string(peek().spelling()))};
+    }
+    ++pos_;
+    type.value().spelling = std::move(spelling);
+    return type;
+  }
+
+  Result<TypeName> specifiers() {
+    unsigned sum = 0;
+    const SdkType* named = nullptr;
+    bool enumTag = false;
     while (peek().kind == PpKind::Identifier) {
       const std::string_view word = peek().text;
       if (isQualifier(word)) {
-      } else if (word == "signed" || word == "__signed" || word == "__signed__") {
-        sawSigned = true;
-      } else if (word == "unsigned") {
-        sawUnsigned = true;
-      } else if (word == "long") {
-        ++longs;
-      } else if (word == "int" && !base.empty() && base != "int") {
-        // short int, long int: `int` adds nothing.
-      } else if (word == "struct" || word == "union" || word == "enum") {
-        if (!base.empty() || peek(1).kind != PpKind::Identifier) break;
-        base = std::string(word) + " " + std::string(peek(1).text);
         ++pos_;
-        typedefType = sdk_.findType(base);
-      } else if (isTypeKeyword(word)) {
-        if (!base.empty() && !(base == "int" && word == "int")) break;
-        base = word;
-      } else if (base.empty() && !sawSigned && !sawUnsigned && longs == 0 &&
-                 sdk_.findType(word) != nullptr) {
-        base = word;
-        typedefType = sdk_.findType(word);
-      } else {
-        break;
+        continue;
       }
+      if (word == "struct" || word == "union" || word == "enum") {
+        if (sum != 0 || peek(1).kind != PpKind::Identifier) break;
+        named = sdk_.findType(std::string(word) + " " + std::string(peek(1).text));
+        enumTag = word == "enum";
+        sum += spec::Other;
+        pos_ += 2;
+        continue;
+      }
+      if (const unsigned specifier = specifierOf(word); specifier != 0) {
+        sum += specifier;
+        ++pos_;
+        continue;
+      }
+      // A typedef's name is a type only where no specifier came before it:
+      // in `unsigned DWORD`, DWORD would be a declarator's name.
+      if (sum != 0) break;
+      named = sdk_.findType(word);
+      if (named == nullptr) break;
+      sum += spec::Other;
       ++pos_;
     }
-    int pointers = 0;
-    while (peek().is("*")) {
-      ++pointers;
+    using spec::Bool, spec::Char, spec::Double, spec::Float, spec::Int, spec::Long, spec::Other,
+        spec::Short, spec::Signed, spec::Unsigned, spec::Void;
+    using Kind = TypeName::Kind;
+    switch (sum) {
+      case Void: {
+        TypeName type;
+        type.kind = Kind::Void;
+        return type;
+      }
+      case Bool: {
+        TypeName type = basicType(Kind::Integer, kUnsignedChar);
+        type.isBool = true;
+        return type;
+      }
+      case Char:
+      case Signed + Char:
+        return basicType(Kind::Integer, kChar);
+      case Unsigned + Char:
+        return basicType(Kind::Integer, kUnsignedChar);
+      case Short:
+      case Short + Int:
+      case Signed + Short:
+      case Signed + Short + Int:
+        return basicType(Kind::Integer, kShort);
+      case Unsigned + Short:
+      case Unsigned + Short + Int:
+        return basicType(Kind::Integer, kUnsignedShort);
+      case Int:
+      case Signed:
+      case Signed + Int:
+      case Long:
+      case Long + Int:
+      case Signed + Long:
+      case Signed + Long + Int:
+        return basicType(Kind::Integer, kInt);
+      case Unsigned:
+      case Unsigned + Int:
+      case Unsigned + Long:
+      case Unsigned + Long + Int:
+        return basicType(Kind::Integer, kUnsignedInt);
+      case Long + Long:
+      case Long + Long + Int:
+      case Signed + Long + Long:
+      case Signed + Long + Long + Int:
+        return basicType(Kind::Integer, kLongLong);
+      case Unsigned + Long + Long:
+      case Unsigned + Long + Long + Int:
+        return basicType(Kind::Integer, kUnsignedLongLong);
+      case Float:
+        return basicType(Kind::Floating, CType{32, true});
+      case Double:
+        return basicType(Kind::Floating, CType{64, true});
+      case Long + Double: {  // 12 bytes aligned to 4 in GCC, 8 aligned to 8 in MSVC
+        TypeName type = basicType(Kind::Floating, CType{kLongDoubleBits, true});
+        type.compilersDiffer = true;
+        return type;
+      }
+      case Other:
+        return namedType(named, enumTag);
+      default:
+        break;
+    }
+    return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
+  }
+
+  // The tokens from the `(` before the type name to here, for a reason.
+  std::string spellingBefore() const {
+    std::size_t start = pos_;
+    while (start > 0 && !tokens_[start - 1].is(Punct::LeftParen)) --start;
+    std::string spelling;
+    for (std::size_t i = start; i < pos_; ++i) {
+      if (!spelling.empty()) spelling += ' ';
+      spelling += tokens_[i].spelling();
+    }
+    return spelling;
+  }
+
+  // A typedef's name or a tag, as the SDK table knows it; an enum it does not
+  // know is still an int.
+  static Result<TypeName> namedType(const SdkType* named, bool enumTag) {
+    using Kind = TypeName::Kind;
+    if (named == nullptr) {
+      if (enumTag) return basicType(Kind::Integer, kInt);
+      TypeName type;
+      type.kind = Kind::Other;
+      return type;
+    }
+    switch (named->kind) {
+      case SdkTypeKind::Integer:
+        if (named->size == 0 || named->size > 8 || (named->size & (named->size - 1)) != 0) {
+          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
+        }
+        return basicType(Kind::Integer, CType{static_cast<std::uint8_t>(named->size * 8), named->isSigned});
+      case SdkTypeKind::Pointer:
+        return pointerType();
+      case SdkTypeKind::Floating:
+        if (named->size != 4 && named->size != 8) {
+          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
+        }
+        return basicType(Kind::Floating, CType{static_cast<std::uint8_t>(named->size * 8), true});
+      case SdkTypeKind::Other:
+        break;
+    }
+    TypeName type;  // a structure's size is known, its alignment not
+    type.kind = Kind::Other;
+    type.size = named->size;
+    return type;
+  }
+
+  // Pointers, then a declarator in parentheses or suffixes: `*`, `(*)[4]`,
+  // `*[4]`, `[2][3]`, `(*)(void)`. As chibicc reads it, the suffixes after a
+  // parenthesized declarator make the type that the declarator inside then
+  // applies to; the `)` that ends it is found by counting, so that nothing is
+  // read twice. Each level of parentheses is one level of nesting.
+  Result<TypeName> abstractDeclarator(TypeName type) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
+    while (peek().is(Punct::Star)) {
       ++pos_;
       while (peek().kind == PpKind::Identifier && isQualifier(peek().text)) ++pos_;
+      type = pointerType();
     }
-    for (std::size_t i = start; i < pos_; ++i) {
-      if (!type.spelling.empty()) type.spelling += ' ';
-      type.spelling += tokens_[i].text;
+    const PpToken& after = peek(1);
+    if (peek().is(Punct::LeftParen) &&
+        (after.is(Punct::Star) || after.is(Punct::LeftParen) || after.is(Punct::LeftBracket))) {
+      const std::size_t inner = pos_ + 1;
+      const std::size_t close = matchingParenthesis(pos_);
+      if (close == 0) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      pos_ = close + 1;
+      Result<TypeName> outer = typeSuffix(std::move(type));
+      if (!outer) return outer;
+      const std::size_t end = pos_;
+      pos_ = inner;
+      Result<TypeName> result = abstractDeclarator(std::move(outer.value()));
+      if (!result) return result;
+      if (pos_ != close) return unexpected(peek());
+      pos_ = end;
+      return result;
     }
-    if (!peek().is(")")) {
-      return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling + " " + std::string(peek().text))};
-    }
-    ++pos_;
+    return typeSuffix(std::move(type));
+  }
 
-    if (pointers > 0) {
-      type.kind = TypeName::Kind::Pointer;
-      type.integer = kPointer;
-      type.size = 4;
-      return type;
+  // The `)` that matches the `(` at `open`, or 0 when the tokens end first.
+  std::size_t matchingParenthesis(std::size_t open) const {
+    int level = 0;
+    for (std::size_t i = open; i < tokens_.size(); ++i) {
+      if (tokens_[i].is(Punct::LeftParen)) ++level;
+      if (tokens_[i].is(Punct::RightParen) && --level == 0) return i;
     }
-    if (typedefType != nullptr) {
-      type.size = typedefType->size;
-      switch (typedefType->kind) {
-        case SdkTypeKind::Integer:
-          if (typedefType->size == 0 || typedefType->size > 8) {
-            return NotEvaluated{phraseWith(Phrase::UnknownType, type.spelling)};
-          }
-          type.integer = CType{static_cast<std::uint8_t>(typedefType->size * 8), typedefType->isSigned};
-          return type;
-        case SdkTypeKind::Pointer:
-          type.kind = TypeName::Kind::Pointer;
-          type.integer = kPointer;
-          type.size = 4;
-          return type;
-        case SdkTypeKind::Floating:
-          type.kind = TypeName::Kind::Floating;
-          type.integer = CType{static_cast<std::uint8_t>(typedefType->size == 4 ? 32 : 64), true};
-          return type;
-        case SdkTypeKind::Other:
-          type.kind = TypeName::Kind::Other;
-          return type;
+    return 0;
+  }
+
+  // `(parameters)`: a function, whose size C does not give; `[N]...`: arrays,
+  // the first bound outermost.
+  Result<TypeName> typeSuffix(TypeName type) {
+    if (peek().is(Punct::LeftParen)) {
+      const std::size_t close = matchingParenthesis(pos_);
+      if (close == 0) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      pos_ = close + 1;
+      TypeName function;
+      function.kind = TypeName::Kind::Function;
+      return function;
+    }
+    std::vector<std::uint64_t> bounds;  // 0: none given
+    while (peek().is(Punct::LeftBracket)) {
+      ++pos_;
+      std::uint64_t bound = 0;
+      if (!peek().is(Punct::RightBracket)) {
+        Result<CValue> value = conditional();
+        if (!value) return value.failure();
+        const CValue& count = value.value();
+        // No zero or negative bound: GCC takes [0] as an extension, MSVC does not.
+        if (!count.isInteger() || count.type.isPointer || count.bits == 0 ||
+            (count.type.isSigned && count.signedValue() < 0)) {
+          return NotEvaluated{phraseWith(Phrase::UnknownSize, "[]")};
+        }
+        bound = count.bits;
       }
+      if (!peek().is(Punct::RightBracket)) return unexpected(peek());
+      ++pos_;
+      bounds.push_back(bound);
     }
-    if (base.rfind("enum ", 0) == 0) {
-      type.size = 4;
-      return type;
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) {
+      TypeName array;
+      array.kind = TypeName::Kind::Array;
+      array.compilersDiffer = type.compilersDiffer;
+      array.align = type.align;
+      // Unknown when the element's size or the bound is, or when it does not
+      // fit the 32-bit size_t.
+      std::uint64_t size = 0;
+      if (*it != 0 && !__builtin_mul_overflow(type.size, *it, &size) && size <= 0xFFFFFFFFu) array.size = size;
+      if (type.kind == TypeName::Kind::Function) return NotEvaluated{phraseWith(Phrase::UnknownType, "[]")};
+      type = std::move(array);
     }
-    if (base.rfind("struct ", 0) == 0 || base.rfind("union ", 0) == 0) {
-      type.kind = TypeName::Kind::Other;
-      return type;
-    }
-    if (base == "void") {
-      type.kind = TypeName::Kind::Void;
-      return type;
-    }
-    if (base == "float" || base == "double") {
-      type.kind = TypeName::Kind::Floating;
-      type.integer = CType{static_cast<std::uint8_t>(base == "float" ? 32 : 64), true};
-      type.size = base == "float" ? 4 : longs > 0 ? 0 : 8;  // long double: its size differs between compilers
-      return type;
-    }
-    std::uint8_t bits = 32;
-    bool isSigned = !sawUnsigned;
-    if (base == "char" || base == "__int8") bits = 8;
-    if (base == "short" || base == "__int16") bits = 16;
-    if (base == "__int64" || longs >= 2) bits = 64;
-    if (base == "_Bool") {
-      bits = 8;
-      isSigned = false;
-      type.isBool = true;
-    }
-    type.integer = CType{bits, isSigned};
-    type.size = bits / 8u;
     return type;
   }
 
@@ -491,6 +728,8 @@ class Evaluator {
     switch (type.kind) {
       case TypeName::Kind::Void:
       case TypeName::Kind::Other:
+      case TypeName::Kind::Array:
+      case TypeName::Kind::Function:
         return NotEvaluated{phraseWith(Phrase::CannotCastTo, type.spelling)};
       case TypeName::Kind::Floating: {
         double number = toDouble(value);
@@ -528,10 +767,11 @@ class Evaluator {
   }
 
   Result<CValue> sizeOf() {
-    if (peek().is("(") && isTypeStart(peek(1))) {
+    if (peek().is(Punct::LeftParen) && isTypeStart(peek(1))) {
       ++pos_;
       Result<TypeName> type = typeName();
       if (!type) return type.failure();
+      if (type.value().compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, type.value().spelling)};
       if (type.value().size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, type.value().spelling)};
       return CValue::integer(type.value().size, kUnsignedInt);
     }
@@ -548,7 +788,22 @@ class Evaluator {
       }
       return CValue::integer((value.text.size() + 1) * (value.type.bits / 8u), kUnsignedInt);
     }
+    if (value.kind == CValue::Kind::Floating && value.type.bits == kLongDoubleBits) {
+      return NotEvaluated{phraseWith(Phrase::CompilersDiffer, "sizeof(long double)")};
+    }
     return CValue::integer(value.type.bits / 8u, kUnsignedInt);
+  }
+
+  // _Alignof(type) and GCC's __alignof__ and __alignof: the type's alignment
+  // on i686-w64-mingw32, where each basic type is aligned to its size.
+  Result<CValue> alignOf() {
+    if (!peek().is(Punct::LeftParen) || !isTypeStart(peek(1))) return unexpected(peek());
+    ++pos_;
+    Result<TypeName> type = typeName();
+    if (!type) return type.failure();
+    if (type.value().compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, type.value().spelling)};
+    if (type.value().align == 0) return NotEvaluated{phraseWith(Phrase::UnknownAlignment, type.value().spelling)};
+    return CValue::integer(type.value().align, kUnsignedInt);
   }
 
   // ---- primary expressions ----
@@ -558,21 +813,32 @@ class Evaluator {
     switch (token.kind) {
       case PpKind::Number: {
         ++pos_;
-        return decodeNumber(token.text);
+        if (condition_) return conditionNumber(token);
+        return constantNumber(token);
       }
       case PpKind::CharConstant: {
         if (token.unterminated) return NotEvaluated{phrase(Phrase::UnterminatedChar)};
+        // u8'a' is C23's; before it, GCC reads the identifier u8 and then 'a'.
+        if (condition_ && token.text.starts_with("u8")) return unexpected(token);
         ++pos_;
-        return decodeCharacter(token.text);
+        Result<CValue> character = decodeCharacter(token.text);
+        // In a condition the character's value, as its own type gives it, becomes an intmax_t.
+        if (character && condition_) character.value().type = kLongLong;
+        return character;
       }
       case PpKind::StringLiteral: {
+        if (condition_) return unexpected(token);
         Text text;
-        std::uint8_t unitBits = 8;  // the widest prefix of the pieces gives the array's elements
+        // A piece without a prefix takes the others'; two different
+        // prefixes (u8 and U, L and u) are refused by GCC and MSVC alike.
+        std::string_view prefix;
+        std::uint8_t unitBits = 8;
         while (peek().kind == PpKind::StringLiteral) {
           if (peek().unterminated) return NotEvaluated{phrase(Phrase::UnterminatedString)};
-          const char prefix = peek().text[0];
-          if (prefix == 'L' || (prefix == 'u' && peek().text[1] != '8')) unitBits = std::max<std::uint8_t>(unitBits, 16);
-          if (prefix == 'U') unitBits = 32;
+          const std::string_view own = literalPrefix(peek().text);
+          if (!own.empty() && !prefix.empty() && own != prefix) return unexpected(peek());
+          if (!own.empty()) prefix = own;
+          unitBits = std::max(unitBits, literalUnitBits(peek().text));
           Result<Text> piece = decodeString(peek().text);
           if (!piece) return piece.failure();
           text += piece.value();
@@ -583,6 +849,10 @@ class Evaluator {
         return value;
       }
       case PpKind::Identifier: {
+        if (condition_) {  // every identifier left after expansion, keywords included
+          ++pos_;
+          return CValue::integer(0, kLongLong);
+        }
         if (enumerators_) {
           if (std::optional<CValue> value = enumerators_(token.text)) {
             ++pos_;
@@ -605,11 +875,11 @@ class Evaluator {
         return NotEvaluated{phraseWith(Phrase::UndefinedName, token.text)};
       }
       case PpKind::Punctuator:
-        if (token.is("(")) {
+        if (token.is(Punct::LeftParen)) {
           ++pos_;
           Result<CValue> inner = expression();
           if (!inner) return inner;
-          if (!peek().is(")")) return unexpected(peek());
+          if (!peek().is(Punct::RightParen)) return unexpected(peek());
           ++pos_;
           return inner;
         }
@@ -619,9 +889,44 @@ class Evaluator {
     }
   }
 
+  // A number in a definition. A decimal without u too large for long long
+  // has no type in C, and the compilers differ: GCC makes it long long
+  // (9223372036854775808 > 0 is 0), MSVC unsigned long long.
+  Result<CValue> constantNumber(const PpToken& token) const {
+    Result<CValue> decoded = decodeNumber(token.text);
+    if (!decoded || !decoded.value().isInteger() || decoded.value().type != kUnsignedLongLong) return decoded;
+    const std::string_view text = token.text;
+    const bool decimal = text[0] != '0';
+    if (decimal && text.find_first_of("uU") == std::string_view::npos &&
+        decoded.value().bits > 0x7FFFFFFFFFFFFFFFu) {
+      if (skip_ > 0) return decoded;  // only its type matters, and both make it 8 bytes
+      return NotEvaluated{phraseWith(Phrase::CompilersDiffer, text)};
+    }
+    return decoded;
+  }
+
+  // An integer literal in a condition: intmax_t, or uintmax_t with a u suffix
+  // or a value beyond intmax_t. No floating literal, and none of Microsoft's
+  // sized suffixes, which GCC's preprocessor refuses.
+  Result<CValue> conditionNumber(const PpToken& token) const {
+    Result<CValue> decoded = decodeNumber(token.text);
+    if (!decoded) return decoded;
+    if (!decoded.value().isInteger()) return unexpected(token);
+    // No digit of any base is an i or a u, and every suffix is after the digits.
+    const std::string_view text = token.text;
+    if (text.find_first_of("iI") != std::string_view::npos) {
+      return NotEvaluated{phraseWith(Phrase::InvalidSuffix, text)};
+    }
+    const std::uint64_t bits = decoded.value().bits;  // zero-extended when unsigned
+    const bool isUnsigned = text.find_first_of("uU") != std::string_view::npos ||
+                            (!decoded.value().type.isSigned && bits > 0x7FFFFFFFFFFFFFFFu);
+    return CValue::integer(bits, isUnsigned ? kUnsignedLongLong : kLongLong);
+  }
+
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
   const EnumeratorLookup& enumerators_;
+  const bool condition_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   int skip_ = 0;
@@ -632,7 +937,13 @@ class Evaluator {
 
 Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
                                     const EnumeratorLookup& enumerators) {
-  return Evaluator(tokens, sdk, enumerators).run();
+  return Evaluator(tokens, sdk, Mode::Constant, enumerators).run();
+}
+
+Result<bool> evaluateCondition(const std::vector<PpToken>& tokens) {
+  Result<Evaluation> result = Evaluator(tokens, kNoSdk, Mode::Condition).run();
+  if (!result) return result.failure();
+  return result.value().value.bits != 0;
 }
 
 }  // namespace tavrin::csemantics

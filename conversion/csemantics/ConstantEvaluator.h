@@ -8,15 +8,22 @@
 // Integer constant expressions with every unary, binary and conditional
 // operator, the integer promotions and the usual arithmetic conversions;
 // casts to integer types, to the SDK's typedefs (SdkTable::findType) and to
-// pointers (32 bits); sizeof of basic types, of the table's types and of an
-// expression's type; the source's and the SDK's enumeration constants. Floating literals and
-// arithmetic on them give a double. Adjacent string literals are one text.
+// pointers (32 bits); type names with their specifiers in any order and an
+// abstract declarator (`unsigned long int`, `int (*)[4]`, `char[16]`); sizeof
+// and _Alignof of those, and sizeof of an expression's type; the source's and
+// the SDK's enumeration constants. Floating literals and arithmetic on them
+// give a double. Adjacent string literals are one text.
 //
 // Division or remainder by zero, a shift by a negative count or by the
 // width of the type or more, a floating value out of an integer type's range
 // or a result that is not finite: no value. In an operand that C does not
-// evaluate (the unused side of &&, || and ?:) these are no error, as in C.
-// Signed overflow wraps as the compilers do, and the evaluation notes it.
+// evaluate (the unused side of &&, || and ?: and the operand of sizeof) these
+// are no error, as in C. Signed overflow wraps as the compilers do, and the
+// evaluation notes it. What makes no constant expression where it is
+// evaluated has no value either: the comma operator (a list such as
+// `OBJ_iso,2L`), calls, assignments, ++, -- and addresses. Nor has what GCC
+// and MSVC give different values for: the size of a long double, and a
+// decimal literal too large for long long.
 //
 // No recursion grows with the input beyond kMaxNesting levels of parentheses
 // and operators: deeper input cannot be evaluated, with a reason.
@@ -48,5 +55,25 @@ using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view na
 
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
                                                   const EnumeratorLookup& enumerators = {});
+
+// Whether the condition of `#if` or `#elif` holds, as the preprocessor of
+// GCC computes it for i686-w64-mingw32. `tokens` are the condition with every
+// `defined X` already replaced by a Number 0 or 1 and every macro expanded.
+//
+//   evaluateCondition(tokens of "-1 < 0u")          -> false (0u is uintmax_t)
+//   evaluateCondition(tokens of "0 && 1 / 0")       -> false
+//   evaluateCondition(tokens of "sizeof(int) == 4") -> cannot: sizeof is 0 here
+//
+// Every integer is intmax_t (64 bits), or uintmax_t when a literal has a u
+// suffix or does not fit intmax_t; the usual conversions between the two.
+// Every identifier left is 0, keywords (sizeof, int, true) included.
+// Character constants have their C values ('\377' is -1, L'\xFFFF' 65535).
+// A comma is accepted, within parentheses or not, and gives its right
+// operand, as GCC's preprocessor does outside -pedantic.
+// No value for: floating literals, strings, casts (`(int)1` is `0 1`),
+// assignments, ++ and --, Microsoft's i64 suffixes, division or remainder by
+// zero and shifts out of range outside the unevaluated operand of &&, || and
+// ?:, and an empty condition. The reason comes back as for evaluateConstant.
+[[nodiscard]] Result<bool> evaluateCondition(const std::vector<PpToken>& tokens);
 
 }  // namespace tavrin::csemantics

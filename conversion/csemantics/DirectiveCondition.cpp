@@ -65,20 +65,6 @@ bool answerOperators(const std::vector<PpToken>& tokens, std::vector<PpToken>& o
   return true;
 }
 
-// Until the evaluator has the preprocessor's own arithmetic: names left are
-// 0, and the rest is evaluated as a constant.
-Result<bool> provisionalCondition(std::vector<PpToken> tokens) {
-  static constexpr SdkTable kNoTable({}, {}, {});
-  for (PpToken& token : tokens) {
-    if (token.kind == PpKind::Identifier) token = number(false, token);
-  }
-  Result<Evaluation> value = evaluateConstant(tokens, kNoTable);
-  if (!value) return value.failure();
-  const CValue& result = value.value().value;
-  if (result.kind != CValue::Kind::Integer) return NotEvaluated{Text()};
-  return result.bits != 0;
-}
-
 }  // namespace
 
 ConditionalGroups::Condition evaluateDirectiveCondition(std::vector<PpToken> tokens, MacroEnvironment& macros,
@@ -88,7 +74,7 @@ ConditionalGroups::Condition evaluateDirectiveCondition(std::vector<PpToken> tok
   Result<std::vector<PpToken>> expanded = expander.expand(std::move(answered));
   if (!expanded) return std::nullopt;
   if (!answerOperators(expanded.value(), tokens, macros)) return std::nullopt;
-  Result<bool> value = provisionalCondition(std::move(tokens));
+  Result<bool> value = evaluateCondition(tokens);
   if (!value) return std::nullopt;
   return value.value();
 }

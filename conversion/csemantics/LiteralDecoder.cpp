@@ -47,8 +47,10 @@ constexpr std::array<Suffix, 16> kSuffixes = {{
 Result<CValue> decodeFloating(std::string_view literal) {
   std::string_view digits = literal;
   bool isFloat = false;
+  bool isLong = false;
   if (!digits.empty() && (lower(digits.back()) == 'f' || lower(digits.back()) == 'l')) {
     isFloat = lower(digits.back()) == 'f';
+    isLong = !isFloat;
     digits.remove_suffix(1);
   }
   double number = 0;
@@ -73,7 +75,7 @@ Result<CValue> decodeFloating(std::string_view literal) {
     if (!std::isfinite(single)) return NotEvaluated{phraseWith(Phrase::NumberTooLarge, literal)};
     return CValue::real(single, 32);
   }
-  return CValue::real(number, 64);
+  return CValue::real(number, isLong ? kLongDoubleBits : 64);
 }
 
 bool isFloatingLiteral(std::string_view literal) {
@@ -94,20 +96,35 @@ struct Unit {
   std::string_view source;      // Source: one or two bytes of code page 936
 };
 
+// A character constant or string literal: its prefix, its body between the
+// quotes, and what its escapes may reach.
 struct Literal {
   std::string_view prefix;
   std::string_view body;
+  bool wide = false;              // L, u or U: escapes give characters, not bytes
+  std::uint32_t maxEscape = 0xFF;
 };
 
-Literal splitLiteral(std::string_view literal) {
-  const std::size_t quote = literal.find_first_of("\"'");
+// A narrow escape is one byte; an L or u one a 16-bit unit. A U character
+// constant holds any 32-bit value, but a U string becomes a text of code
+// page 936, whose characters end at U+10FFFF.
+Literal splitLiteral(std::string_view literal, bool isString) {
   Literal parts;
-  parts.prefix = literal.substr(0, quote);
-  parts.body = literal.substr(quote + 1, literal.size() - quote - 2);
+  parts.prefix = literalPrefix(literal);
+  parts.body = literal.substr(parts.prefix.size() + 1, literal.size() - parts.prefix.size() - 2);
+  parts.wide = parts.prefix == "L" || parts.prefix == "u" || parts.prefix == "U";
+  if (parts.prefix == "U") {
+    parts.maxEscape = isString ? 0x10FFFFu : 0xFFFFFFFFu;
+  } else if (parts.wide) {
+    parts.maxEscape = 0xFFFFu;
+  }
   return parts;
 }
 
-Result<std::vector<Unit>> decodeBody(std::string_view body, bool wide, std::uint32_t maxEscape) {
+Result<std::vector<Unit>> decodeBody(const Literal& literal) {
+  const std::string_view body = literal.body;
+  const bool wide = literal.wide;
+  const std::uint32_t maxEscape = literal.maxEscape;
   std::vector<Unit> units;
   std::size_t i = 0;
   while (i < body.size()) {
@@ -207,6 +224,17 @@ Result<Text> codePointText(std::uint32_t codePoint) {
 
 }  // namespace
 
+std::string_view literalPrefix(std::string_view literal) {
+  return literal.substr(0, literal.find_first_of("\"'"));
+}
+
+std::uint8_t literalUnitBits(std::string_view literal) {
+  const std::string_view prefix = literalPrefix(literal);
+  if (prefix == "L" || prefix == "u") return 16;
+  if (prefix == "U") return 32;
+  return 8;
+}
+
 Result<CValue> decodeNumber(std::string_view literal) {
   if (isFloatingLiteral(literal)) return decodeFloating(literal);
   int base = 10;
@@ -277,15 +305,15 @@ Result<CValue> decodeNumber(std::string_view literal) {
   for (std::size_t k = 0; k < count; ++k) {
     if (fits(value, candidates[k])) return CValue::integer(value, candidates[k]);
   }
-  // GCC gives an unsuffixed decimal beyond long long the type unsigned long long.
+  // No type in C: GCC takes it as long long (and warns that it is unsigned),
+  // MSVC and the preprocessor as unsigned long long.
   return CValue::integer(value, kUnsignedLongLong);
 }
 
 Result<CValue> decodeCharacter(std::string_view literal) {
-  const Literal parts = splitLiteral(literal);
-  const bool wide = parts.prefix == "L" || parts.prefix == "u" || parts.prefix == "U";
-  const std::uint32_t maxEscape = parts.prefix == "U" ? 0xFFFFFFFFu : wide ? 0xFFFFu : 0xFFu;
-  Result<std::vector<Unit>> decoded = decodeBody(parts.body, wide, maxEscape);
+  const Literal parts = splitLiteral(literal, false);
+  const bool wide = parts.wide;
+  Result<std::vector<Unit>> decoded = decodeBody(parts);
   if (!decoded) return decoded.failure();
   const std::vector<Unit>& units = decoded.value();
   if (units.empty()) return NotEvaluated{phrase(Phrase::EmptyCharConstant)};
@@ -325,10 +353,7 @@ Result<CValue> decodeCharacter(std::string_view literal) {
 }
 
 Result<Text> decodeString(std::string_view literal) {
-  const Literal parts = splitLiteral(literal);
-  const bool wide = parts.prefix == "L" || parts.prefix == "u" || parts.prefix == "U";
-  const std::uint32_t maxEscape = parts.prefix == "U" ? 0x10FFFFu : wide ? 0xFFFFu : 0xFFu;
-  Result<std::vector<Unit>> decoded = decodeBody(parts.body, wide, maxEscape);
+  Result<std::vector<Unit>> decoded = decodeBody(splitLiteral(literal, true));
   if (!decoded) return decoded.failure();
   Text text;
   for (const Unit& unit : decoded.value()) {

@@ -26,10 +26,11 @@ PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts) {
     const PpToken& token = tokens[i];
     if (i > 0 && token.spaceBefore) text += ' ';
     const bool literal = token.kind == PpKind::StringLiteral || token.kind == PpKind::CharConstant;
-    for (std::size_t j = 0; j < token.text.size(); ++j) {
-      const char c = token.text[j];
-      if (literal && startsDoubleByte(token.text, j)) {
-        text.append(token.text.substr(j, 2));
+    const std::string_view spelling = token.spelling();
+    for (std::size_t j = 0; j < spelling.size(); ++j) {
+      const char c = spelling[j];
+      if (literal && startsDoubleByte(spelling, j)) {
+        text.append(spelling.substr(j, 2));
         ++j;
         continue;
       }
@@ -46,8 +47,8 @@ PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts) {
 }
 
 std::optional<PpToken> paste(const PpToken& left, const PpToken& right, TokenTexts& texts) {
-  std::string& joined = texts.emplace_back(left.text);
-  joined.append(right.text);
+  std::string& joined = texts.emplace_back(left.spelling());
+  joined.append(right.spelling());
   PpLexer lexer(joined, false);
   PpToken token = lexer.next();
   if (token.kind == PpKind::End || token.spaceBefore || token.unterminated ||
@@ -108,7 +109,8 @@ Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefiniti
   const std::uint32_t hidden = self != nullptr ? withMacro(0, self) : 0;
   // The body is the input, as written: only what expanding it makes is
   // charged to the budget.
-  Result<Tokens> replacement = substitute(macro, {}, hidden, false, 0);
+  bool spaceAfter = false;  // nothing follows the body
+  Result<Tokens> replacement = substitute(macro, {}, hidden, false, 0, spaceAfter);
   if (!replacement) return replacement.failure();
   return expandList(std::move(replacement.value()), 0);
 }
@@ -116,6 +118,7 @@ Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefiniti
 void MacroExpander::startExpansion() {
   hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
   spent_ = 0;
+  held_ = 0;
   madeTexts_.clear();
 }
 
@@ -161,7 +164,7 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
           arguments.emplace_back();
           continue;
         }
-        if (next.is("(")) ++level;
+        if (next.is("(") && ++level > kMaxArgumentNesting) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
         if (next.is(")")) --level;
         arguments.back().push_back(std::move(next));
       }
@@ -176,10 +179,13 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
       hideSet = withMacro(intersect(token.hideSet, closing->hideSet), macro);
     }
 
-    Result<Tokens> replacement = substitute(*macro, arguments, hideSet, token.spaceBefore, depth);
+    bool spaceAfter = false;
+    Result<Tokens> replacement = substitute(*macro, arguments, hideSet, token.spaceBefore, depth, spaceAfter);
     if (!replacement) return replacement.failure();
     if (!charge(replacement.value().size())) return NotEvaluated{phrase(Phrase::ExpansionLimit)};
     Tokens& body = replacement.value();
+    // A use that expands to nothing leaves its white space to what follows.
+    if (((body.empty() && token.spaceBefore) || spaceAfter) && !pending.empty()) pending.back().spaceBefore = true;
     for (auto it = body.rbegin(); it != body.rend(); ++it) pending.push_back(std::move(*it));
   }
   return out;
@@ -188,17 +194,21 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
 Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& macro,
                                                         const std::vector<Tokens>& arguments,
                                                         std::uint32_t hideSet, bool spaceBefore,
-                                                        int depth) {
+                                                        int depth, bool& spaceAfter) {
   const Tokens& body = macro.body;
   std::vector<std::optional<Tokens>> expanded(arguments.size());
   Tokens out;
   // Whether the last thing substituted was an empty argument beside `##`.
   bool placemarker = false;
+  // Whether an argument that expanded to nothing had white space before it,
+  // which the next token then takes.
+  bool carriedSpace = false;
   const auto append = [&](const Tokens& tokens, bool firstSpace) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
       out.push_back(tokens[k]);
-      if (k == 0) out.back().spaceBefore = firstSpace;
+      if (k == 0) out.back().spaceBefore = firstSpace || carriedSpace;
     }
+    if (!tokens.empty()) carriedSpace = false;
   };
 
   for (std::size_t i = 0; i < body.size(); ++i) {
@@ -207,7 +217,8 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
       const int parameter = i + 1 < body.size() ? parameterIndex(macro, body[i + 1]) : -1;
       if (parameter < 0) return NotEvaluated{phraseWith(Phrase::BadStringize, macro.name)};
       out.push_back(stringize(arguments[static_cast<std::size_t>(parameter)], madeTexts_));
-      out.back().spaceBefore = token.spaceBefore;
+      out.back().spaceBefore = token.spaceBefore || carriedSpace;
+      carriedSpace = false;
       placemarker = false;
       ++i;
       continue;
@@ -218,6 +229,8 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
       const Tokens& rest = arguments.back();
       if (!rest.empty()) {
         out.push_back(token);
+        if (carriedSpace) out.back().spaceBefore = true;
+        carriedSpace = false;
         append(rest, body[i + 2].spaceBefore);
       }
       placemarker = false;
@@ -256,17 +269,25 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
         continue;
       }
       if (!expanded[index]) {
+        const std::size_t held = depth > 0 ? arguments[index].size() : 0;
+        held_ += held;
+        if (held_ > budget_) return NotEvaluated{phrase(Phrase::ExpansionLimit)};
         Result<Tokens> argument = expandList(arguments[index], depth + 1);
+        held_ -= held;
         if (!argument) return argument.failure();
         expanded[index] = std::move(argument.value());
       }
       append(*expanded[index], token.spaceBefore);
+      if (expanded[index]->empty() && token.spaceBefore) carriedSpace = true;
       placemarker = false;
       continue;
     }
     out.push_back(token);
+    if (carriedSpace) out.back().spaceBefore = true;
+    carriedSpace = false;
     placemarker = false;
   }
+  spaceAfter = carriedSpace;
 
   for (PpToken& token : out) token.hideSet = unite(token.hideSet, hideSet);
   if (!out.empty()) out.front().spaceBefore = spaceBefore;

@@ -13,6 +13,14 @@
 // The work is bounded: the expansion of one input may make at most `budget`
 // tokens (an exponentially growing macro stops there with a reason), and
 // arguments inside arguments are expanded at most kMaxArgumentDepth deep.
+// Each level of that depth holds its own copy of its arguments, so a use
+// nested deeper than the limit would fill memory before reaching it
+// (100,000 nested F(F(...)) took 5.5 GB): an argument whose parentheses nest
+// more than kMaxArgumentNesting deep is refused while it is collected, before
+// anything is expanded. No expression that deep could be evaluated anyway.
+// And beyond the outermost level, the copies of the arguments being expanded
+// count against the budget while they are held, so that long arguments
+// nested a few levels deep stop before they fill memory too.
 // The main loop is iterative: the input is a stack of pending tokens to which
 // each replacement is pushed back for rescanning.
 //
@@ -43,6 +51,7 @@ class MacroExpander {
  public:
   static constexpr std::size_t kDefaultBudget = 1u << 16;
   static constexpr int kMaxArgumentDepth = 200;
+  static constexpr int kMaxArgumentNesting = 256;
 
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)
       : macros_(macros), budget_(budget) {}
@@ -68,8 +77,10 @@ class MacroExpander {
   // Each call begins with no hide sets, the whole budget and no made texts.
   void startExpansion();
   Result<Tokens> expandList(Tokens tokens, int depth);
+  // `spaceAfter` is set when the replacement ends with an empty argument
+  // that had white space before it: that space goes to the next token.
   Result<Tokens> substitute(const MacroDefinition& macro, const std::vector<Tokens>& arguments,
-                            std::uint32_t hideSet, bool spaceBefore, int depth);
+                            std::uint32_t hideSet, bool spaceBefore, int depth, bool& spaceAfter);
   bool charge(std::size_t tokens);
 
   bool hides(std::uint32_t set, const MacroDefinition* macro) const;
@@ -80,15 +91,20 @@ class MacroExpander {
   MacroEnvironment& macros_;
   std::size_t budget_;
   std::size_t spent_ = 0;
+  std::size_t held_ = 0;  // tokens of nested arguments being expanded, beyond the outermost
   std::vector<HideNode> hideNodes_;
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
 };
 
-// `#`: the tokens as one string literal, spaced as written, with `"` and `\`
+// `#`: the tokens as one string literal, each spelt as written (a digraph
+// too), one space where white space came before a token, with `"` and `\`
 // escaped inside string and character literals; its text is added to `texts`.
+// White space before a macro use or an argument that expanded to nothing is
+// kept on the token after it, as GCC keeps it: with F(x) x and EMPTY empty,
+// the argument `x F(EMPTY)y` stringizes as "x y".
 [[nodiscard]] PpToken stringize(const std::vector<PpToken>& tokens, TokenTexts& texts);
 
-// `##`: the two tokens' bytes as one token, or nothing when they do not make
+// `##`: the two tokens' spellings as one token, or nothing when they do not make
 // exactly one; its text is added to `texts`.
 [[nodiscard]] std::optional<PpToken> paste(const PpToken& left, const PpToken& right, TokenTexts& texts);
 

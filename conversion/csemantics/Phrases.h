@@ -2,7 +2,8 @@
 //
 //   phrase(Phrase::DivisionByZero) == "除数为零", as code page 936 bytes
 //
-// The words are kept in this library's source as UTF-8 and converted to code
+// The words are kept with each phrase's name in one table of Phrases.cpp, as
+// UTF-8 (the comments below repeat them for the reader), and converted to code
 // page 936 once, on first use, so that every Text the conversion produces is
 // in code page 936 like its input. `phraseWith` appends a detail (a name, a
 // token: already code page 936) after one space.
@@ -62,6 +63,9 @@ enum class Phrase : std::uint8_t {
   UnknownEscape,          // 不认识的转义序列
   BeyondDouble,           // 绝对值超过 2^53，双精度数不能准确保存
   SignedOverflow,         // 有符号整数溢出
+  NotInConstant,          // 常量表达式中不能有
+  UnknownAlignment,       // 不知道对齐的类型
+  CompilersDiffer,        // 各编译器给出的值不同
   LineNumber,             // 第 (before a line's number)
   UnreadableCondition,    // 行的条件无法计算 (after a line's number)
   DependsOn,              // 取决于

@@ -12,31 +12,55 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // C's punctuators, grouped by their first byte and longest first in each
-// group, so that the first match in a group is the longest. Digraphs are
-// listed with the spelling they stand for.
+// group, so that the first match in a group is the longest. A digraph has
+// the meaning of the punctuator it stands for; its own spelling is kept
+// apart (PpToken::spelling).
 struct Punctuator {
   std::string_view written;
-  std::string_view spelling;
+  Punct meaning;
 };
 constexpr std::array<Punctuator, 54> kPunctuators = {{
-    {"%:%:", "##"}, {"%=", "%="},   {"%>", "}"},    {"%:", "#"},    {"%", "%"},
-    {"...", "..."}, {".", "."},
-    {"<<=", "<<="}, {"<<", "<<"},   {"<=", "<="},   {"<:", "["},    {"<%", "{"},    {"<", "<"},
-    {">>=", ">>="}, {">>", ">>"},   {">=", ">="},   {">", ">"},
-    {"->", "->"},   {"--", "--"},   {"-=", "-="},   {"-", "-"},
-    {"++", "++"},   {"+=", "+="},   {"+", "+"},
-    {"==", "=="},   {"=", "="},
-    {"!=", "!="},   {"!", "!"},
-    {"&&", "&&"},   {"&=", "&="},   {"&", "&"},
-    {"||", "||"},   {"|=", "|="},   {"|", "|"},
-    {"*=", "*="},   {"*", "*"},
-    {"/=", "/="},   {"/", "/"},
-    {"^=", "^="},   {"^", "^"},
-    {"##", "##"},   {"#", "#"},
-    {":>", "]"},    {":", ":"},
-    {"[", "["},     {"]", "]"},     {"(", "("},     {")", ")"},     {"{", "{"},
-    {"}", "}"},     {"~", "~"},     {"?", "?"},     {";", ";"},     {",", ","},
+    {"%:%:", Punct::HashHash}, {"%=", Punct::PercentAssign}, {"%>", Punct::RightBrace},
+    {"%:", Punct::Hash}, {"%", Punct::Percent},
+    {"...", Punct::Ellipsis}, {".", Punct::Dot},
+    {"<<=", Punct::ShiftLeftAssign}, {"<<", Punct::ShiftLeft}, {"<=", Punct::LessEqual},
+    {"<:", Punct::LeftBracket}, {"<%", Punct::LeftBrace}, {"<", Punct::Less},
+    {">>=", Punct::ShiftRightAssign}, {">>", Punct::ShiftRight}, {">=", Punct::GreaterEqual},
+    {">", Punct::Greater},
+    {"->", Punct::Arrow}, {"--", Punct::MinusMinus}, {"-=", Punct::MinusAssign}, {"-", Punct::Minus},
+    {"++", Punct::PlusPlus}, {"+=", Punct::PlusAssign}, {"+", Punct::Plus},
+    {"==", Punct::Equal}, {"=", Punct::Assign},
+    {"!=", Punct::NotEqual}, {"!", Punct::Bang},
+    {"&&", Punct::AmpAmp}, {"&=", Punct::AmpAssign}, {"&", Punct::Amp},
+    {"||", Punct::PipePipe}, {"|=", Punct::PipeAssign}, {"|", Punct::Pipe},
+    {"*=", Punct::StarAssign}, {"*", Punct::Star},
+    {"/=", Punct::SlashAssign}, {"/", Punct::Slash},
+    {"^=", Punct::CaretAssign}, {"^", Punct::Caret},
+    {"##", Punct::HashHash}, {"#", Punct::Hash},
+    {":>", Punct::RightBracket}, {":", Punct::Colon},
+    {"[", Punct::LeftBracket}, {"]", Punct::RightBracket}, {"(", Punct::LeftParen},
+    {")", Punct::RightParen}, {"{", Punct::LeftBrace}, {"}", Punct::RightBrace},
+    {"~", Punct::Tilde}, {"?", Punct::Question}, {";", Punct::Semicolon}, {",", Punct::Comma},
 }};
+
+// Each punctuator is written as its meaning's usual spelling or as its
+// digraph, and every meaning can be written.
+constexpr bool spellingsAgree() {
+  std::array<bool, static_cast<std::size_t>(Punct::kCount)> written{};
+  for (const Punctuator& punctuator : kPunctuators) {
+    const auto meaning = static_cast<std::size_t>(punctuator.meaning);
+    if (punctuator.written != kPunctSpellings[meaning] &&
+        punctuator.written != digraphSpelling(punctuator.meaning)) {
+      return false;
+    }
+    written[meaning] = true;
+  }
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    if (!written[i]) return false;
+  }
+  return true;
+}
+static_assert(spellingsAgree());
 
 // For each byte, where its group begins in kPunctuators, or kNoGroup.
 constexpr std::uint8_t kNoGroup = 0xFF;
@@ -53,7 +77,7 @@ constexpr std::array<std::uint8_t, 256> kGroupStart = [] {
 // and the starts of literals and comments.
 constexpr std::array<bool, 256> kLineStops = [] {
   std::array<bool, 256> stops{};
-  for (const char c : {'\n', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
+  for (const char c : {'\n', '\r', '"', '\'', '/'}) stops[static_cast<unsigned char>(c)] = true;
   return stops;
 }();
 
@@ -78,9 +102,9 @@ SplicedText spliceLines(std::string_view source) {
       continue;
     }
     std::size_t end = pos + 1;
-    while (end < source.size() && isBlankByte(source[end]) && source[end] != '\r') ++end;
+    while (end < source.size() && isLineBlankByte(source[end])) ++end;
     if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') ++end;
-    if (end < source.size() && source[end] == '\n') {
+    if (end < source.size() && (source[end] == '\n' || source[end] == '\r')) {
       if (!out.joined) {
         out.joined = std::make_unique<std::string>();
         out.joined->reserve(source.size());
@@ -102,22 +126,32 @@ SplicedText spliceLines(std::string_view source) {
   return out;
 }
 
+std::size_t countLineEnds(std::string_view text) {
+  // Searches (memchr) find the few line ends far faster than a look at every byte.
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++count;
+  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] != '\n') ++count;
+  }
+  return count;
+}
+
 bool PpLexer::skipSpace() {
   bool skipped = false;
   while (pos_ < text_.size()) {
-    if (isBlankByte(text_[pos_])) {  // runs of blanks are common: a tight loop for them
+    if (isLineBlankByte(text_[pos_])) {  // runs of blanks are common: a tight loop for them
       // Headers align their values with runs of spaces: eight at a time.
       constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
       std::uint64_t eight = 0;
       while (pos_ + 8 <= text_.size() && (std::memcpy(&eight, text_.data() + pos_, 8), eight == kEightSpaces)) {
         pos_ += 8;
       }
-      while (pos_ < text_.size() && isBlankByte(text_[pos_])) ++pos_;
+      while (pos_ < text_.size() && isLineBlankByte(text_[pos_])) ++pos_;
       skipped = true;
       continue;
     }
     const char c = text_[pos_];
-    if (c == '\n' && !newlines_) {
+    if ((c == '\n' || c == '\r') && !newlines_) {
       ++pos_;
     } else if (startsComment()) {
       skipComment();
@@ -136,7 +170,7 @@ void PpLexer::skipComment() {
   }
   // A comment's delimiters and line ends are bytes below 0x40, which are
   // never the second byte of a two-byte character: plain searches find them.
-  const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+  const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
   if (keepComments_) comments_.emplace_back(text_.substr(pos_ + 2, end - pos_ - 2));
   pos_ = end;
 }
@@ -161,10 +195,10 @@ bool PpLexer::skipLiteral(char quote) {
       ++pos_;
       return true;
     }
-    if (c == '\n') return false;
+    if (c == '\n' || c == '\r') return false;
     if (startsDoubleByte(text_, pos_)) {
       pos_ += 2;
-    } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') {
+    } else if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n' && text_[pos_ + 1] != '\r') {
       pos_ += startsDoubleByte(text_, pos_ + 1) ? 3 : 2;
     } else {
       ++pos_;
@@ -175,7 +209,7 @@ bool PpLexer::skipLiteral(char quote) {
 
 void PpLexer::skipLine() {
   skipToLineEnd();
-  if (pos_ < text_.size()) ++pos_;
+  if (pos_ < text_.size()) pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
 }
 
 void PpLexer::skipToLineEnd() {
@@ -183,7 +217,7 @@ void PpLexer::skipToLineEnd() {
     while (pos_ < text_.size() && !kLineStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
     if (pos_ == text_.size()) return;
     const char c = text_[pos_];
-    if (c == '\n') return;
+    if (c == '\n' || c == '\r') return;
     if (c == '"' || c == '\'') {
       (void)skipLiteral(c);
     } else if (startsComment()) {
@@ -214,8 +248,8 @@ PpToken PpLexer::next() {
   if (pos_ >= text_.size()) return token;  // End
   const std::size_t start = pos_;
   const char c = text_[pos_];
-  if (c == '\n') {
-    ++pos_;
+  if (c == '\n' || c == '\r') {
+    pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
     token.kind = PpKind::Newline;
     return token;
   }
@@ -272,7 +306,9 @@ PpToken PpLexer::next() {
       if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
-        token.text = punctuator.spelling;
+        token.punctuator = punctuator.meaning;
+        token.text = kPunctSpellings[static_cast<std::size_t>(punctuator.meaning)];
+        token.digraph = token.text != punctuator.written;
         return token;
       }
     }

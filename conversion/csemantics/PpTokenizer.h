@@ -3,6 +3,9 @@
 //   spliceLines("#define A 1 \\\r\n + 2")  ->  "#define A 1  + 2", one splice
 //   PpLexer lexer(text); lexer.next() ...   ->  # define A 1 + 2 <End>
 //
+// A line ends, as in GCC, at a line feed, a carriage return, or the two
+// together (CR LF is one line end); files may mix them.
+//
 // `spliceLines` removes every backslash-newline (a backslash followed by
 // optional blanks and a line end, as GCC accepts it); a text without one is
 // not copied. A two-byte character of code page 936 is always stepped over
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "csemantics/PpToken.h"
+#include "text/CodePage936.h"
 
 namespace tavrin::csemantics {
 
@@ -42,13 +46,11 @@ struct SplicedText {
 
 [[nodiscard]] SplicedText spliceLines(std::string_view source);
 
-// Whether `bytes` begin with a two-byte character of code page 936: a lead
-// byte 0x81-0xFE and a trail byte 0x40-0xFE other than 0x7F.
+// Whether a two-byte character of code page 936 begins at `at`, as a C
+// compiler reads the source (text/CodePage936.h says why that differs from
+// Easy Language's rule).
 [[nodiscard]] inline bool startsDoubleByte(std::string_view bytes, std::size_t at) {
-  if (at + 1 >= bytes.size()) return false;
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  const auto trail = static_cast<unsigned char>(bytes[at + 1]);
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+  return startsGbkCharacter(bytes, at);
 }
 
 class PpLexer {
@@ -123,8 +125,23 @@ inline constexpr std::array<bool, 256> kIdentifierBytes = [] {
 
 [[nodiscard]] inline bool isIdentifierByte(char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; }
 
-// Whether a byte is a blank within a line: white space other than the line
-// end.
+// Whether a byte is white space within a line for the lexer: a carriage
+// return is a line end, not a blank.
+inline constexpr std::array<bool, 256> kLineBlankBytes = [] {
+  std::array<bool, 256> blanks{};
+  for (const char c : {' ', '\t', '\v', '\f'}) blanks[static_cast<unsigned char>(c)] = true;
+  return blanks;
+}();
+
+[[nodiscard]] inline bool isLineBlankByte(char c) { return kLineBlankBytes[static_cast<unsigned char>(c)]; }
+
+// The number of line ends in `text`: line feeds, and carriage returns that
+// no line feed follows.
+[[nodiscard]] std::size_t countLineEnds(std::string_view text);
+
+// The blanks of a text whose lines end in LF or CR LF: white space other
+// than the line feed, the carriage return included. A text with lines that
+// end in CR alone needs isLineBlankByte instead.
 inline constexpr std::array<bool, 256> kBlankBytes = [] {
   std::array<bool, 256> blanks{};
   for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;

@@ -11,12 +11,35 @@
 // goes on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "text/Text.h"
 
 namespace tavrin {
+
+// Where a two-byte character begins, by the two rules that this program
+// needs; they differ on purpose, each following the reader it imitates.
+//
+// Easy Language's text functions, which TextOps imitates for the hexadecimal
+// conversion, take every byte from 0x80 up as the first of two, whatever
+// follows it: 0x80 and 0xFF too, and a lead byte before a quote.
+[[nodiscard]] constexpr bool isEasyLanguageLeadByte(char byte) noexcept {
+  return static_cast<unsigned char>(byte) >= 0x80;
+}
+
+// A C compiler reading code page 936 source (GBK) takes two bytes as one
+// character only for a lead byte 0x81-0xFE followed by a trail byte
+// 0x40-0xFE other than 0x7F; any other byte is one on its own, so that a
+// stray 0x80 or a lead byte before a quote does not swallow the quote. The
+// C-semantics reader follows the compiler.
+[[nodiscard]] constexpr bool startsGbkCharacter(std::string_view bytes, std::size_t at) noexcept {
+  if (at + 1 >= bytes.size()) return false;
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
 
 [[nodiscard]] std::wstring toWide(std::string_view text);
 [[nodiscard]] Text fromWide(std::wstring_view wide);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "text/CodePage936.h"
+
 namespace tavrin {
 namespace {
-
-bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
 char foldAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : byte; }
 
@@ -58,7 +58,7 @@ int findText(std::string_view text, std::string_view sought, int start, bool ign
   if (sought.empty()) return 1;
   while (text.size() - pos >= sought.size()) {
     if (bytesEqual(text.data() + pos, sought, ignoreCase)) return static_cast<int>(pos) + 1;
-    if (isLeadByte(text[pos])) {
+    if (isEasyLanguageLeadByte(text[pos])) {
       if (pos + 1 == text.size()) return -1;
       pos += 2;
     } else {
@@ -72,7 +72,7 @@ Text upperText(std::string_view text) {
   text = asText(text);
   Text result(text);
   for (size_t i = 0; i < result.size(); ++i) {
-    if (isLeadByte(result[i])) {
+    if (isEasyLanguageLeadByte(result[i])) {
       ++i;  // the pair is one character; neither byte changes
     } else if (result[i] >= 'a' && result[i] <= 'z') {
       result[i] = static_cast<char>(result[i] - 32);
@@ -106,7 +106,7 @@ Text replaceText(std::string_view text, std::string_view find, std::string_view 
     }
     // A lead byte takes its second byte along; a final lone lead byte is
     // simply copied.
-    pos += (isLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
+    pos += (isEasyLanguageLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
   }
   result.append(text.substr(copied));
   return result;

@@ -120,6 +120,41 @@ TEST(MacroExpanderTest, StandardExample7) {
       });
 }
 
+// `#` spells each token as written and puts one space where white space came
+// before it, also where a macro use or an argument between two tokens
+// expanded to nothing. Each result is i686-w64-mingw32-gcc -E's.
+TEST(MacroExpanderTest, StringizingKeepsTheCompilersSpelling) {
+  expectExpansions(
+      "#define EMPTY\n"
+      "#define F(x) x\n"
+      "#define S(x) #x\n"
+      "#define XS(x) S(x)\n"
+      "#define P(a) x a/y\n"
+      "#define P2(a) x a\n"
+      "#define CAT(a,b) a ## b\n"
+      "#define G(a) [a]\n",
+      {
+          {"XS(x F(EMPTY)y)", "\"x y\""},
+          {"XS(x F(EMPTY)F(EMPTY)y)", "\"x y\""},
+          {"XS(x F(F(EMPTY))y)", "\"x y\""},
+          {"XS(x F( )y)", "\"x y\""},
+          {"XS(x+F(EMPTY) y)", "\"x+ y\""},   // no space before F: y's own
+          {"XS(x +F(EMPTY)y)", "\"x +y\""},
+          {"XS(x EMPTY+y)", "\"x +y\""},
+          {"XS(x EMPTY)", "\"x\""},
+          {"XS(F(EMPTY) y)", "\"y\""},
+          {"XS(P())", "\"x /y\""},              // an empty argument inside the body
+          {"XS(P2()y)", "\"x y\""},             // an empty argument at its end
+          {"XS(G( )y)", "\"[]y\""},
+          {"XS(x G(EMPTY)y)", "\"x []y\""},
+          {"S( a  b )", "\"a b\""},
+          {"S(<: :> <% %> %: %:%:)", "\"<: :> <% %> %: %:%:\""},
+          {"S(x<:1:>)", "\"x<:1:>\""},
+          {"XS(CAT(%:,%:))", "\"%:%:\""},       // pasted digraphs stay digraphs
+          {"XS(CAT(<,:)1:>)", "\"<:1:>\""},
+      });
+}
+
 TEST(MacroExpanderTest, StandardExamplesOfPastingAndRescanning) {
   expectExpansions(
       "#define hash_hash # ## #\n"
@@ -185,6 +220,17 @@ TEST(MacroExpanderTest, FailuresCarryTheirReason) {
   for (int i = 0; i < 1000; ++i) deep += "F(";
   deep += "1";
   for (int i = 0; i < 1000; ++i) deep += ")";
+  // Each level of nesting held a copy of the rest: this took 5.5 GB before
+  // it was refused.
+  std::string deeper;
+  for (int i = 0; i < 100000; ++i) deeper += "F(";
+  deeper += '1';
+  deeper.append(100000, ')');
+  std::string parenthesized = "F(";
+  parenthesized.append(257, '(');
+  parenthesized += '1';
+  parenthesized.append(257, ')');
+  parenthesized += ')';
 
   const struct FailureCase {
     std::string source;
@@ -193,6 +239,9 @@ TEST(MacroExpanderTest, FailuresCarryTheirReason) {
   } kCases[] = {
       {exponential, "A40", phrase(Phrase::ExpansionLimit)},
       {"#define F(x) x", deep, phrase(Phrase::NestingTooDeep)},
+      {"#define F(x) x", deeper, phrase(Phrase::NestingTooDeep)},
+      {"#define F(x) x", parenthesized, phrase(Phrase::NestingTooDeep)},
+      {"#define S(x) #x", "S(" + parenthesized + ")", phrase(Phrase::NestingTooDeep)},
       {"#define F(x) x", "F(1", phraseWith(Phrase::UnterminatedArguments, "F")},
       {"#define F(x) x", "F((1)", phraseWith(Phrase::UnterminatedArguments, "F")},
       {"#define F(x, y) x", "F(1)", phraseWith(Phrase::WrongArgumentCount, "F")},
@@ -208,6 +257,39 @@ TEST(MacroExpanderTest, FailuresCarryTheirReason) {
   }
   // Within the budget the same chain expands.
   EXPECT_EQ(expandWith(exponential, "A3"), spaced(tokenize("(((1+1)+(1+1))+((1+1)+(1+1)))")));
+  // Parentheses up to the limit are no problem.
+  std::string nested(256, '(');
+  nested += '1';
+  nested.append(256, ')');
+  EXPECT_EQ(expandWith("#define F(x) x", "F(" + nested + ")"), spaced(tokenize(nested)));
+}
+
+// Nested arguments being expanded are held while they are: beyond the
+// outermost level they count against the budget, even when they expand to
+// nothing, so that long arguments nested deep are refused before their
+// copies fill memory.
+TEST(MacroExpanderTest, NestedArgumentsCountAgainstTheBudgetWhileHeld) {
+  const std::string source = "#define E\n#define F(x) x\n#define G(x) #x\n";
+  std::string many = "E";
+  for (int i = 1; i < 300; ++i) many += " E";
+  std::string refused = "!";
+  refused += phrase(Phrase::ExpansionLimit);
+  std::string stringized = "\"";
+  stringized += many;
+  stringized += '"';
+  const struct BudgetCase {
+    std::string use;
+    std::string expected;
+  } kCases[] = {
+      {"F(" + many + ")", ""},  // the outermost argument is the input's own
+      {"F(F(" + many + "))", refused},
+      {"F(G(" + many + "))", stringized},  // # expands nothing
+      {"F(F(E E E))", ""},
+  };
+  for (const BudgetCase& c : kCases) {
+    SCOPED_TRACE(c.use.substr(0, 40));
+    EXPECT_EQ(expandWith(source, c.use, test::emptySdkTable(), 200), c.expected);
+  }
 }
 
 }  // namespace
