@@ -82,7 +82,7 @@ struct NameAt {
 
 std::optional<NameAt> plainDefineName(std::string_view text, std::size_t at) {
   constexpr std::string_view kDefine = "define";
-  const auto isBlankAt = [&](std::size_t i) { return i < text.size() && isBlankByte(text[i]); };
+  const auto isBlankAt = [&](std::size_t i) { return i < text.size() && isLineBlankByte(text[i]); };
   while (isBlankAt(at)) ++at;
   if (text.substr(at, kDefine.size()) != kDefine || !isBlankAt(at + kDefine.size())) return std::nullopt;
   at += kDefine.size();
@@ -118,8 +118,8 @@ struct ValueAt {
 
 std::optional<ValueAt> plainValue(std::string_view text, std::size_t at) {
   if (at < text.size() && text[at] == '(') return std::nullopt;
-  while (at < text.size() && isBlankByte(text[at])) ++at;
-  if (at == text.size() || text[at] == '\n') return ValueAt{false, at};
+  while (at < text.size() && isLineBlankByte(text[at])) ++at;
+  if (at == text.size() || text[at] == '\n' || text[at] == '\r') return ValueAt{false, at};
   if (text[at] == '/') return std::nullopt;
   return ValueAt{true, at};
 }
@@ -628,7 +628,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   std::size_t line = 1;
   std::size_t splicesBefore = 0;
   const auto lineOf = [&](std::size_t offset) {
-    line += countOf(text.substr(countedTo, offset - countedTo), '\n');
+    line += countLineEnds(text.substr(countedTo, offset - countedTo));
     countedTo = offset;
     while (splicesBefore < splices.size() && splices[splicesBefore] <= offset) ++splicesBefore;
     return line + splicesBefore;

@@ -139,15 +139,4 @@ inline constexpr std::array<bool, 256> kLineBlankBytes = [] {
 // no line feed follows.
 [[nodiscard]] std::size_t countLineEnds(std::string_view text);
 
-// The blanks of a text whose lines end in LF or CR LF: white space other
-// than the line feed, the carriage return included. A text with lines that
-// end in CR alone needs isLineBlankByte instead.
-inline constexpr std::array<bool, 256> kBlankBytes = [] {
-  std::array<bool, 256> blanks{};
-  for (const char c : {' ', '\t', '\v', '\f', '\r'}) blanks[static_cast<unsigned char>(c)] = true;
-  return blanks;
-}();
-
-[[nodiscard]] inline bool isBlankByte(char c) { return kBlankBytes[static_cast<unsigned char>(c)]; }
-
 }  // namespace tavrin::csemantics

@@ -87,6 +87,9 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
       {"#define A/2", "A = /2"},
       {"#define A (", "A = ("},
       {"#define A\xD6\xD0 1", "A\xD6\xD0 = 1"},
+      // A carriage return alone ends a line, as in GCC, also mixed with others.
+      {"#define A 1\r#define B\r#define C 3 // c\r#define D 4", "A = 1; B = ; C = 3 // c; D = 4"},
+      {"#define A\r\n#define B 2\n#define C\t\r#define D 4\r", "A = ; B = 2; C = ; D = 4"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.source);
@@ -111,6 +114,13 @@ TEST(DefinitionReaderTest, LinesCountSplicesAndCommentLines) {
   EXPECT_EQ(definitions[0].line(), 1u);
   EXPECT_EQ(definitions[1].line(), 6u);
   EXPECT_EQ(definitions[2].line(), 7u);
+}
+
+TEST(DefinitionReaderTest, LinesEndInLfCrOrCrLf) {
+  const DefinitionList definitions = readDefinitions("\r\r\n\n#define A 1\r#if 0\r#endif\r\n#define B 2");
+  ASSERT_EQ(definitions.size(), 2u);
+  EXPECT_EQ(definitions[0].line(), 4u);
+  EXPECT_EQ(definitions[1].line(), 7u);
 }
 
 // The C standard's example of valid and invalid redefinitions.
