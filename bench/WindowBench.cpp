@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -52,7 +53,7 @@ void print(const char* what, const Figures& figures) {
 // result's text, laid out with the same font.
 Figures timeEditBox(const std::string& result) {
   Figures figures;
-  const tavrin::ui::UniqueWindow edit{CreateWindowExW(
+  const UniqueWindow edit{CreateWindowExW(
       WS_EX_CLIENTEDGE, L"Edit", L"",
       WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 266, 344,
       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
@@ -103,32 +104,42 @@ Figures timeSourceClicks(HWND source) {
   return figures;
 }
 
-// Pastes the header into the source box once the sample is gone, and waits
-// until it is there whole.
-bool pasteWhole(const MainWindowControls& controls, const std::string& header) {
+// Starts Tavrin.exe and pastes the header into its source box, once the
+// sample is gone, and waits until the header is there whole. Null, with the
+// reason on standard error, when that fails.
+std::unique_ptr<TavrinProcess> startWithHeader(const std::string& header,
+                                               MainWindowControls& controls) {
+  auto tavrin = std::make_unique<TavrinProcess>(buildPath(TAVRIN_EXE));
+  if (!tavrin->window()) {
+    std::fprintf(stderr, "Tavrin.exe's window did not appear\n");
+    return nullptr;
+  }
+  controls = findControls(tavrin->window());
+  bringToFront(tavrin->window());
   clickCentre(controls.source);  // empties the sample
   const std::wstring pasted = tavrin::toWide(header);
   pasteText(pasted);
-  return waitUntil([&] { return textLength(controls.source) == pasted.size(); }, 120s);
+  if (!waitUntil([&] { return textLength(controls.source) == pasted.size(); }, 120s)) {
+    std::fprintf(stderr, "the paste did not arrive whole\n");
+    return nullptr;
+  }
+  return tavrin;
 }
 
-int benchClicks(const std::string& header) {
-  TavrinProcess tavrin(buildPath(TAVRIN_EXE));
-  if (!tavrin.window()) {
-    std::fprintf(stderr, "Tavrin.exe's window did not appear\n");
-    return 1;
-  }
-  const MainWindowControls controls = findControls(tavrin.window());
-  bringToFront(tavrin.window());
-  if (!pasteWhole(controls, header)) {
-    std::fprintf(stderr, "the paste did not arrive whole\n");
-    return 1;
-  }
-  const std::size_t length = textLength(controls.source);
-  const Figures clicks = timeSourceClicks(controls.source);
+// Closes the window as a user does, with Esc.
+void close(TavrinProcess& tavrin) {
   bringToFront(tavrin.window());
   pressKey(VK_ESCAPE);
   tavrin.waitForExit();
+}
+
+int benchClicks(const std::string& header) {
+  MainWindowControls controls;
+  const std::unique_ptr<TavrinProcess> tavrin = startWithHeader(header, controls);
+  if (!tavrin) return 1;
+  const std::size_t length = textLength(controls.source);
+  const Figures clicks = timeSourceClicks(controls.source);
+  close(*tavrin);
   if (clicks.seconds.empty()) {
     std::fprintf(stderr, "a click did not move the caret\n");
     return 1;
@@ -164,17 +175,9 @@ int main(int argc, char** argv) {
   }
   const Figures editBox = timeEditBox(result);
 
-  TavrinProcess tavrin(buildPath(TAVRIN_EXE));
-  if (!tavrin.window()) {
-    std::fprintf(stderr, "Tavrin.exe's window did not appear\n");
-    return 1;
-  }
-  const MainWindowControls controls = findControls(tavrin.window());
-  bringToFront(tavrin.window());
-  if (!pasteWhole(controls, header)) {
-    std::fprintf(stderr, "the paste did not arrive whole\n");
-    return 1;
-  }
+  MainWindowControls controls;
+  const std::unique_ptr<TavrinProcess> tavrin = startWithHeader(header, controls);
+  if (!tavrin) return 1;
   const std::size_t expected = tavrin::toWide(result).size();
   Figures pressToShown;
   for (int round = 0; round < kRounds; ++round) {
@@ -189,9 +192,7 @@ int main(int argc, char** argv) {
     }
     pressToShown.add(secondsSince(start));
   }
-  bringToFront(tavrin.window());
-  pressKey(VK_ESCAPE);
-  tavrin.waitForExit();
+  close(*tavrin);
   OleUninitialize();
 
   std::printf("input %zu bytes, result %zu bytes\n", header.size(), result.size());
