@@ -46,13 +46,16 @@ Reading read(const std::vector<std::string>& args) {
 
 using Strings = std::vector<std::string>;
 
+// Each case: the arguments, then what the reading gives: the options
+// ("name=value"), the operands and the errors, in order.
 const struct Case {
   const char* what;
   Strings args;
   Strings options;
   Strings operands;
-} kGoodCases[] = {
-    {"nothing", {}, {}, {}},
+  Strings errors = {};  // none, where a case leaves them out
+} kCases[] = {
+    {"nothing", {}, {}, {}, {}},
     {"flags and files in any order", {"a.h", "--utf8", "b.h", "--quiet"},
      {"--utf8=", "--quiet="}, {"a.h", "b.h"}},
     {"a long option's value after =", {"--values=c"}, {"--values=c"}, {}},
@@ -80,53 +83,41 @@ const struct Case {
      {"-D=\xB3\xA3=1"}, {"\xE5\xB8\xB8.h"}},
     {"a value holding a NUL byte", {std::string("--dll=a\0b", 9)},
      {std::string("--dll=a\0b", 9)}, {}},
+
+    // Bad arguments: each gives one error, and the good ones beside it are
+    // still read.
+    {"an unknown long option", {"--bogus"}, {}, {}, {"unknown option '--bogus'"}},
+    {"an unknown long option with a value", {"--bogus=1"}, {}, {},
+     {"unknown option '--bogus'"}},
+    {"an unknown short option", {"-x", "a.h"}, {}, {"a.h"}, {"unknown option '-x'"}},
+    // A flag has no value to join, so "-hx" is not -h.
+    {"a short flag with letters after it", {"-hx"}, {}, {}, {"unknown option '-hx'"}},
+    // Long options take their value after = only; the next argument stays
+    // an operand.
+    {"a long option without its value", {"--values", "c"}, {}, {"c"},
+     {"option '--values' needs a value: --values=VALUE"}},
+    {"a long flag given a value", {"--utf8=yes"}, {}, {}, {"option '--utf8' takes no value"}},
+    {"an empty value for a long flag", {"--quiet="}, {}, {}, {"option '--quiet' takes no value"}},
+    {"a short option at the end without its value", {"-D"}, {}, {},
+     {"option '-D' needs a value: -D VALUE"}},
+    {"the same for a name of several letters", {"--utf8", "-imacros"}, {"--utf8="}, {},
+     {"option '-imacros' needs a value: -imacros VALUE"}},
+    // Long names are whole: no abbreviations.
+    {"an abbreviated long option", {"--val=c"}, {}, {}, {"unknown option '--val'"}},
+    {"a long name with one dash", {"-utf8"}, {}, {}, {"unknown option '-utf8'"}},
+    {"a bare --=", {"--=x"}, {}, {}, {"unknown option '--'"}},
+    {"every bad option, each once, in order", {"--a", "--values=c", "-z", "--utf8=1"},
+     {"--values=c"}, {},
+     {"unknown option '--a'", "unknown option '-z'", "option '--utf8' takes no value"}},
 };
 
-TEST(CommandLineOptionsTest, ReadsOptionsAndOperands) {
-  for (const Case& c : kGoodCases) {
+TEST(CommandLineOptionsTest, ReadsOptionsOperandsAndErrors) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const Reading reading = read(c.args);
     EXPECT_EQ(reading.options, c.options);
     EXPECT_EQ(reading.operands, c.operands);
-    EXPECT_EQ(reading.errors, Strings{});
-  }
-}
-
-const struct BadCase {
-  const char* what;
-  Strings args;
-  Strings errors;
-  Strings options;  // the good ones beside the bad, still read
-} kBadCases[] = {
-    {"an unknown long option", {"--bogus"}, {"unknown option '--bogus'"}, {}},
-    {"an unknown long option with a value", {"--bogus=1"}, {"unknown option '--bogus'"}, {}},
-    {"an unknown short option", {"-x"}, {"unknown option '-x'"}, {}},
-    // A flag has no value to join, so "-hx" is not -h.
-    {"a short flag with letters after it", {"-hx"}, {"unknown option '-hx'"}, {}},
-    // Long options take their value after = only.
-    {"a long option without its value", {"--values", "c"},
-     {"option '--values' needs a value: --values=VALUE"}, {}},
-    {"a long flag given a value", {"--utf8=yes"}, {"option '--utf8' takes no value"}, {}},
-    {"an empty value for a long flag", {"--quiet="}, {"option '--quiet' takes no value"}, {}},
-    {"a short option at the end without its value", {"-D"},
-     {"option '-D' needs a value: -D VALUE"}, {}},
-    {"the same for a name of several letters", {"--utf8", "-imacros"},
-     {"option '-imacros' needs a value: -imacros VALUE"}, {"--utf8="}},
-    // Long names are whole: no abbreviations.
-    {"an abbreviated long option", {"--val=c"}, {"unknown option '--val'"}, {}},
-    {"a long name with one dash", {"-utf8"}, {"unknown option '-utf8'"}, {}},
-    {"a bare --=", {"--=x"}, {"unknown option '--'"}, {}},
-    {"every bad option, each once, in order", {"--a", "--values=c", "-z", "--utf8=1"},
-     {"unknown option '--a'", "unknown option '-z'", "option '--utf8' takes no value"},
-     {"--values=c"}},
-};
-
-TEST(CommandLineOptionsTest, ReportsEveryBadOption) {
-  for (const BadCase& c : kBadCases) {
-    SCOPED_TRACE(c.what);
-    const Reading reading = read(c.args);
     EXPECT_EQ(reading.errors, c.errors);
-    EXPECT_EQ(reading.options, c.options);
   }
 }
 
