@@ -1,7 +1,9 @@
 // Under Wine or on Windows: how long Tavrin.exe takes from a press of "VC->E"
 // on a pasted header to the result being in the right box, next to the
-// conversion alone and to the edit box taking the result.
+// conversion alone and to the edit box taking the result; with --click, how
+// long a left click into the source box takes with the header in it.
 //   window_bench FILE
+//   window_bench --click FILE
 #include <windows.h>
 #include <ole2.h>
 
@@ -10,7 +12,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "text/CodePage936.h"
@@ -48,7 +53,7 @@ void print(const char* what, const Figures& figures) {
 // result's text, laid out with the same font.
 Figures timeEditBox(const std::string& result) {
   Figures figures;
-  const tavrin::ui::UniqueWindow edit{CreateWindowExW(
+  const UniqueWindow edit{CreateWindowExW(
       WS_EX_CLIENTEDGE, L"Edit", L"",
       WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 266, 344,
       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
@@ -65,16 +70,101 @@ Figures timeEditBox(const std::string& result) {
   return figures;
 }
 
+// The line of the source box's caret, asked of the box itself.
+LRESULT caretLine(HWND edit) {
+  DWORD_PTR line = 0;
+  SendMessageTimeoutW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 10000,
+                      &line);
+  return static_cast<LRESULT>(line);
+}
+
+// A real left click (SendInput) into the middle of the source box, timed
+// from the press until the box has moved its caret there. The window's own
+// handler of the press runs before the box's, so the caret moves only once
+// that handler has returned. The caret goes back to the first line before
+// each click, and the clicks are a double-click time apart, so that each is
+// a single click (a double-click would not reach the handler of presses).
+Figures timeSourceClicks(HWND source) {
+  Figures figures;
+  SendMessageW(source, EM_SETSEL, 0, 0);
+  SendMessageW(source, EM_SCROLLCARET, 0, 0);
+  const POINT middle = centreOf(source);
+  for (int round = 0; round < kRounds; ++round) {
+    SendMessageW(source, EM_SETSEL, 0, 0);
+    if (caretLine(source) != 0) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 100));
+    const auto start = Clock::now();
+    click(middle, MouseButton::left, 0ms);
+    while (caretLine(source) == 0) {
+      if (secondsSince(start) > 60) return {};
+      std::this_thread::sleep_for(1ms);
+    }
+    figures.add(secondsSince(start));
+  }
+  return figures;
+}
+
+// Starts Tavrin.exe and pastes the header into its source box, once the
+// sample is gone, and waits until the header is there whole. Null, with the
+// reason on standard error, when that fails.
+std::unique_ptr<TavrinProcess> startWithHeader(const std::string& header,
+                                               MainWindowControls& controls) {
+  auto tavrin = std::make_unique<TavrinProcess>(buildPath(TAVRIN_EXE));
+  if (!tavrin->window()) {
+    std::fprintf(stderr, "Tavrin.exe's window did not appear\n");
+    return nullptr;
+  }
+  controls = findControls(tavrin->window());
+  bringToFront(tavrin->window());
+  clickCentre(controls.source);  // empties the sample
+  const std::wstring pasted = tavrin::toWide(header);
+  pasteText(pasted);
+  if (!waitUntil([&] { return textLength(controls.source) == pasted.size(); }, 120s)) {
+    std::fprintf(stderr, "the paste did not arrive whole\n");
+    return nullptr;
+  }
+  return tavrin;
+}
+
+// Closes the window as a user does, with Esc.
+void close(TavrinProcess& tavrin) {
+  bringToFront(tavrin.window());
+  pressKey(VK_ESCAPE);
+  tavrin.waitForExit();
+}
+
+int benchClicks(const std::string& header) {
+  MainWindowControls controls;
+  const std::unique_ptr<TavrinProcess> tavrin = startWithHeader(header, controls);
+  if (!tavrin) return 1;
+  const std::size_t length = textLength(controls.source);
+  const Figures clicks = timeSourceClicks(controls.source);
+  close(*tavrin);
+  if (clicks.seconds.empty()) {
+    std::fprintf(stderr, "a click did not move the caret\n");
+    return 1;
+  }
+  std::printf("input %zu bytes, %zu characters in the source box\n", header.size(), length);
+  print("Tavrin.exe, a left click into the source box:", clicks);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_bench FILE\n");
+  const bool clicks = argc == 3 && std::string_view(argv[1]) == "--click";
+  if (argc != 2 && !clicks) {
+    std::fprintf(stderr, "usage: window_bench [--click] FILE\n");
     return 2;
   }
   OleInitialize(nullptr);
-  std::ifstream file(argv[1], std::ios::binary);
+  std::ifstream file(argv[argc - 1], std::ios::binary);
   const std::string header{std::istreambuf_iterator<char>(file), {}};
+  if (clicks) {
+    const int status = benchClicks(header);
+    OleUninitialize();
+    return status;
+  }
 
   Figures conversion;
   std::string result;
@@ -85,20 +175,9 @@ int main(int argc, char** argv) {
   }
   const Figures editBox = timeEditBox(result);
 
-  TavrinProcess tavrin(buildPath(TAVRIN_EXE));
-  if (!tavrin.window()) {
-    std::fprintf(stderr, "Tavrin.exe's window did not appear\n");
-    return 1;
-  }
-  const MainWindowControls controls = findControls(tavrin.window());
-  bringToFront(tavrin.window());
-  clickCentre(controls.source);  // empties the sample
-  const std::wstring pasted = tavrin::toWide(header);
-  pasteText(pasted);
-  if (!waitUntil([&] { return textLength(controls.source) == pasted.size(); }, 120s)) {
-    std::fprintf(stderr, "the paste did not arrive whole\n");
-    return 1;
-  }
+  MainWindowControls controls;
+  const std::unique_ptr<TavrinProcess> tavrin = startWithHeader(header, controls);
+  if (!tavrin) return 1;
   const std::size_t expected = tavrin::toWide(result).size();
   Figures pressToShown;
   for (int round = 0; round < kRounds; ++round) {
@@ -113,9 +192,7 @@ int main(int argc, char** argv) {
     }
     pressToShown.add(secondsSince(start));
   }
-  bringToFront(tavrin.window());
-  pressKey(VK_ESCAPE);
-  tavrin.waitForExit();
+  close(*tavrin);
   OleUninitialize();
 
   std::printf("input %zu bytes, result %zu bytes\n", header.size(), result.size());

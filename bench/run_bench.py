@@ -14,6 +14,7 @@ WORK = os.path.join(ROOT, "build", "bench")
 NATIVE = os.path.join(ROOT, "build", "native", "cli", "tavrin-convert")
 PEER = [sys.executable, os.path.join(ROOT, "bench", "peer_convert.py")]
 WINE = os.path.join(ROOT, "cmake", "wine-run")
+ON_OWN_DISPLAY = os.path.join(ROOT, "scripts", "on-own-display.sh")
 VBSCRIPT_BENCH = os.path.join(ROOT, "build", "windows", "bench", "vbscript_bench.exe")
 WINDOW_BENCH = os.path.join(ROOT, "build", "windows", "bench", "window_bench.exe")
 RUNS = 7
@@ -114,12 +115,8 @@ def main():
         path = make("defines-20000.h", "--seed", "2", "--definitions", "20000", "--bytes", str(MB))
         print("\nunder Wine, Tavrin.exe's window, %s:" % os.path.basename(path))
         sys.stdout.flush()
-        # The window needs a display: a virtual one of its own, and a
-        # wineserver started on it.
-        subprocess.run(["wineserver", "-k"], check=False)
-        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-                        WINE, WINDOW_BENCH, "Z:" + path], check=True)
-        subprocess.run(["wineserver", "-k"], check=False)
+        # The window needs a display: a virtual one of its own.
+        subprocess.run([ON_OWN_DISPLAY, WINE, WINDOW_BENCH, "Z:" + path], check=True)
 
 
 if __name__ == "__main__":

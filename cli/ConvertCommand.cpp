@@ -10,10 +10,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "text/CodePage936.h"
+#include "CommandLineOptions.h"
 #include "ConstantConverter.h"
 #include "csemantics/CSemanticsConverter.h"
 #include "regex/RegexEngines.h"
+#include "text/CodePage936.h"
 #include "TavrinVersion.h"
 
 namespace tavrin {
@@ -53,9 +54,10 @@ struct Options {
   std::vector<std::string> files;
 };
 
-// A usage error: a one-line reason and a hint.
-int usageError(std::ostream& err, const std::string& reason) {
-  err << kProgram << ": " << reason << "\nTry 'tavrin-convert --help'.\n";
+// A usage error: a line for each reason, then a hint.
+int usageError(std::ostream& err, const std::vector<std::string>& reasons) {
+  for (const std::string& reason : reasons) err << kProgram << ": " << reason << "\n";
+  err << "Try 'tavrin-convert --help'.\n";
   return 2;
 }
 
@@ -138,46 +140,54 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
          "\n";
 }
 
+// The options tavrin-convert takes; each is read by readCommandLine.
+constexpr cli::OptionSpec kOptionSpecs[] = {
+    {"--help"},  {"-h"},         {"--version"},
+    {"--utf8"},  {"--quiet"},    {"--values", cli::OptionValue::required},
+    {"--engine", cli::OptionValue::required},
+};
+
+// The options, or nullopt with `status` set when there is nothing to convert:
+// help or the version was asked for (0), or the command line is wrong (2,
+// every error reported).
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err, int& status) {
+  const cli::CommandLine line = cli::readCommandLine(args, kOptionSpecs);
+  std::vector<std::string> errors = line.errors;
   Options options;
-  bool onlyFiles = false;
-  for (const std::string& arg : args) {
-    if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-    } else if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "--help" || arg == "-h") {
-      out << kUsage;
-      status = 0;
-      return std::nullopt;
-    } else if (arg == "--version") {
-      out << kProgram << " " << kTavrinVersion << "\n";
-      status = 0;
-      return std::nullopt;
-    } else if (arg == "--utf8") {
+  bool help = false;
+  bool version = false;
+  for (const cli::ReadOption& option : line.options) {
+    if (option.name == "--help" || option.name == "-h") {
+      help = true;
+    } else if (option.name == "--version") {
+      version = true;
+    } else if (option.name == "--utf8") {
       options.utf8 = true;
-    } else if (arg == "--quiet") {
+    } else if (option.name == "--quiet") {
       options.quiet = true;
-    } else if (arg.rfind("--values=", 0) == 0) {
-      const std::string values = arg.substr(9);
-      if (values != "hex" && values != "c") {
-        status = usageError(err, "unknown value reading '" + values + "'");
-        return std::nullopt;
+    } else if (option.name == "--values") {
+      if (option.value != "hex" && option.value != "c") {
+        errors.push_back("unknown value reading '" + option.value + "'");
       }
-      options.cValues = values == "c";
-    } else if (arg.rfind("--engine=", 0) == 0) {
-      options.engine = arg.substr(9);
-      if (options.engine != "auto" && options.engine != "vbscript" &&
-          options.engine != "portable") {
-        status = usageError(err, "unknown engine '" + options.engine + "'");
-        return std::nullopt;
+      options.cValues = option.value == "c";
+    } else if (option.name == "--engine") {
+      if (option.value != "auto" && option.value != "vbscript" && option.value != "portable") {
+        errors.push_back("unknown engine '" + option.value + "'");
       }
-    } else {
-      status = usageError(err, "unknown option '" + arg + "'");
-      return std::nullopt;
+      options.engine = option.value;
     }
   }
+  if (!errors.empty()) {
+    status = usageError(err, errors);
+    return std::nullopt;
+  }
+  if (help || version) {
+    out << (help ? std::string(kUsage) : std::string(kProgram) + " " + kTavrinVersion + "\n");
+    status = 0;
+    return std::nullopt;
+  }
+  options.files = line.operands;
   if (options.files.empty()) options.files.push_back("-");
   return options;
 }
@@ -197,7 +207,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     engine = &portableRegexEngine();
   } else if (options->engine == "vbscript") {
     engine = vbscriptRegexEngine();
-    if (engine == nullptr) return usageError(err, "this build has no VBScript.RegExp engine");
+    if (engine == nullptr) return usageError(err, {"this build has no VBScript.RegExp engine"});
     if (!engine->createExpression()) {
       err << kProgram << ": VBScript.RegExp cannot be created on this system\n";
       return 1;

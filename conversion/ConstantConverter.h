@@ -47,8 +47,8 @@ struct Replacement {
   std::string_view replacement;
 };
 
-// Applies the pairs in turn (the converter uses one, other callers up to five),
-// each to the result of the one before, with replaceText. `count` limits each pair anew; omitted, every occurrence is
+// Applies the pairs in turn, each to the result of the one before, with
+// replaceText. `count` limits each pair anew; omitted, every occurrence is
 // replaced, and a given 0 replaces none. A `start` of 0 means 1.
 //   replaceBatch("0x1fl", 1, 1, false, {{"L", ""}}) == "0x1f"
 [[nodiscard]] Text replaceBatch(std::string_view text, std::optional<int> count, int start,

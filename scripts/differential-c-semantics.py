@@ -10,7 +10,14 @@ internal headers that no user program includes alone) that compiles with
 i686-w64-mingw32-gcc, after windows.h as a program includes it (from a
 precompiled windows.h, which keeps the test fast) or else alone:
 
-- the names come from the header's own `#define` lines (object-like ones);
+- the names come from the compiler's own list of the macros defined at the
+  end of the unit (`-E -dM`): those of them that the header's own text
+  defines, and that the compiler holds object-like with a replacement. Every
+  other name that the header defines, and every macro that the unit has
+  beyond its prelude but that the header's text does not define, is counted
+  in the report under the reason it is not compared (function-like or empty
+  for the compiler, not defined at the end of the unit, defined by another
+  header that it includes), with examples;
 - the compiler evaluates each that is defined at the end of the unit, in one
   compile per header (compiler_oracle.py): its type class, sizeof, its value
   when it is an integer, whether it is an integer constant expression (a
@@ -52,6 +59,11 @@ _FLAGS = ["-std=gnu17", "-fno-diagnostics-show-caret", "-fdiagnostics-color=neve
 # A header that does not compile stops at its first errors rather than after thousands.
 _FIRST_ERRORS = 10
 _DEFINE = re.compile(rb"^[ \t\f\v]*#[ \t\f\v]*define[ \t\f\v]+([A-Za-z_$][\w$]*)(\(?)(.*)$")
+# A line of -dM: "#define NAME BODY" or "#define NAME(PARAMETERS) BODY".
+_DUMPED = re.compile(r"^#define ([A-Za-z_$][\w$]*)(\(?)(.*)$")
+# How each header is compiled, in order of preference: after windows.h, as a
+# program includes it (from the precompiled windows.h), or else alone.
+_MODES = (("after windows.h", '#include "tavrin_windows.h"\n'), ("alone", ""))
 _IDENTIFIER = re.compile(rb"[A-Za-z_$][\w$]*")
 _LITERAL = re.compile(rb'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
 _CONSTANT = "\u5e38\u91cf".encode("gbk")  # 常量
@@ -92,7 +104,9 @@ def strip_comments(text):
 
 
 def read_definitions(text):
-    """Every #define of the text: name -> list of (function_like, body)."""
+    """Every #define of the text, for the texts of its definitions:
+    name -> list of (function_like, body). Which names are compared is the
+    compiler's to say (select_names)."""
     definitions = collections.defaultdict(list)
     for line in strip_comments(text).split(b"\n"):
         match = _DEFINE.match(line)
@@ -110,6 +124,62 @@ def read_definitions(text):
 
 def referenced_names(body):
     return {m.decode("latin-1") for m in _IDENTIFIER.findall(_LITERAL.sub(b" ", body))}
+
+
+# ---------------------------------------------------------------- which names are compared
+
+def compiler_macros(compiler, work, prelude, header=None):
+    """The compiler's list (-E -dM) of the macros defined at the end of
+    `prelude` and then the header: name -> (function_like, body), or None
+    when the unit does not preprocess."""
+    source = os.path.join(work, "macros-" + re.sub(r"\W", "_", header or "prelude") + ".c")
+    with open(source, "w", encoding="latin-1") as out:
+        out.write(prelude + (f"#include <{header}>\n" if header else ""))
+    status, stdout, _ = compiler_oracle.run([compiler, *_FLAGS, "-I", work, "-E", "-dM", source],
+                                            timeout=300)
+    if status != 0:
+        return None
+    macros = {}
+    for line in stdout.splitlines():
+        match = _DUMPED.match(line)
+        if match:
+            rest = match.group(3)
+            if match.group(2):
+                rest = rest[rest.find(")") + 1:]
+            macros[match.group(1)] = (match.group(2) == "(", rest.strip())
+    return macros
+
+
+_NOT_AT_END = "not defined at the end of the unit (#undef, or only in a branch not taken)"
+_FUNCTION_LIKE = "function-like for the compiler"
+_EMPTY = "empty for the compiler"
+_INCLUDED = "defined by a header that it includes, not by its own text"
+
+
+def select_names(definitions, macros, before):
+    """The names of a header that are compared, and the others by reason.
+
+    `macros` is the compiler's list at the end of the unit, `before` the same
+    for the prelude alone. A name is compared when the header's text defines
+    it and the compiler holds it object-like with a replacement. Returns
+    (names, skipped): skipped maps each reason to its names.
+    """
+    names = set()
+    skipped = collections.defaultdict(set)
+    for name in definitions:
+        macro = macros.get(name)
+        if macro is None:
+            skipped[_NOT_AT_END].add(name)
+        elif macro[0]:
+            skipped[_FUNCTION_LIKE].add(name)
+        elif not macro[1]:
+            skipped[_EMPTY].add(name)
+        else:
+            names.add(name)
+    for name, macro in macros.items():
+        if name not in definitions and before.get(name) != macro:
+            skipped[_INCLUDED].add(name)
+    return names, skipped
 
 
 # ---------------------------------------------------------------- the compiler's side
@@ -149,8 +219,9 @@ _REDEFINED = re.compile(r'warning: "([A-Za-z_$][\w$]*)" redefined')
 _LABEL_REFERENCE = re.compile(r"^\s+\.long\s+([A-Za-z_.$][\w.$]*)\s*$", re.M)
 
 
-def ask_compiler(compiler, work, header, names, own_texts):
-    """What the compiler makes of each name: name -> dict, plus the mode used.
+def ask_compiler(compiler, work, header, prelude, names, own_texts):
+    """What the compiler makes of each name after `prelude` and the header:
+    name -> dict, or None when the unit does not compile.
 
     own_texts maps the names defined with one text to that text, to check
     whether the compiler's definition is the header's own.
@@ -159,45 +230,38 @@ def ask_compiler(compiler, work, header, names, own_texts):
     ordered = sorted(names)
     entries = {("v", name): evaluation_entry(name, i) for i, name in enumerate(ordered)}
     entries.update({("d", name): redefinition_entry(name, body) for name, body in own_texts.items()})
-    last_failure = None
-    for mode, prelude in (("after windows.h", '#include "tavrin_windows.h"\n'), ("alone", "")):
-        try:
-            symbols, rejected, stderr = compiler_oracle.evaluate(
-                compiler, [*_FLAGS, "-I", work], prelude + f"#include <{header}>\n", entries, base,
-                first_errors=_FIRST_ERRORS)
-        except compiler_oracle.PreludeFailure as failure:
-            last_failure = failure
+    try:
+        symbols, rejected, stderr = compiler_oracle.evaluate(
+            compiler, [*_FLAGS, "-I", work], prelude + f"#include <{header}>\n", entries, base,
+            first_errors=_FIRST_ERRORS)
+    except (compiler_oracle.PreludeFailure, subprocess.TimeoutExpired):
+        return None
+    not_ice = {int(m.group(1)) for m in _VARIABLY_MODIFIED.finditer(stderr)}
+    redefined = {m.group(1) for m in _REDEFINED.finditer(stderr)}
+    with open(base + ".s", encoding="latin-1") as text:
+        assembly = text.read()
+    results = {}
+    for i, name in enumerate(ordered):
+        if ("v", name) in rejected:
+            results[name] = {"state": "not an expression"}
             continue
-        except subprocess.TimeoutExpired as failure:
-            last_failure = failure
+        kind = compiler_oracle.as_integer(symbols.get(f"_tavrin_c_{i}"))
+        if kind is None:
+            results[name] = {"state": "undefined"}
             continue
-        not_ice = {int(m.group(1)) for m in _VARIABLY_MODIFIED.finditer(stderr)}
-        redefined = {m.group(1) for m in _REDEFINED.finditer(stderr)}
-        with open(base + ".s", encoding="latin-1") as text:
-            assembly = text.read()
-        results = {}
-        for i, name in enumerate(ordered):
-            if ("v", name) in rejected:
-                results[name] = {"state": "not an expression"}
-                continue
-            kind = compiler_oracle.as_integer(symbols.get(f"_tavrin_c_{i}"))
-            if kind is None:
-                results[name] = {"state": "undefined"}
-                continue
-            size = compiler_oracle.as_integer(symbols.get(f"_tavrin_z_{i}"))
-            value = compiler_oracle.as_integer(symbols.get(f"_tavrin_v_{i}"))
-            width = compiler_oracle.as_integer(symbols.get(f"_tavrin_w_{i}"))
-            result = {"state": "defined", "class": kind, "size": size, "elsewhere": name in redefined}
-            if kind in _INTEGER_CLASSES and i not in not_ice and value is not None:
-                result["integer"] = normalise(value, size)
-            elif width:
-                target = string_target(assembly, f"_tavrin_s_{i}")
-                data = symbols.get(target) if target else None
-                if data is not None and size is not None and len(data) >= size:
-                    result["string"] = (width, data[:size])
-            results[name] = result
-        return mode, results
-    return None, last_failure
+        size = compiler_oracle.as_integer(symbols.get(f"_tavrin_z_{i}"))
+        value = compiler_oracle.as_integer(symbols.get(f"_tavrin_v_{i}"))
+        width = compiler_oracle.as_integer(symbols.get(f"_tavrin_w_{i}"))
+        result = {"state": "defined", "class": kind, "size": size, "elsewhere": name in redefined}
+        if kind in _INTEGER_CLASSES and i not in not_ice and value is not None:
+            result["integer"] = normalise(value, size)
+        elif width:
+            target = string_target(assembly, f"_tavrin_s_{i}")
+            data = symbols.get(target) if target else None
+            if data is not None and size is not None and len(data) >= size:
+                result["string"] = (width, data[:size])
+        results[name] = result
+    return results
 
 
 def normalise(value, size):
@@ -279,6 +343,15 @@ class Figures:
         self.string_misses = []
         self.headers = collections.Counter()
         self.failed_headers = []
+        self.skipped = collections.Counter()  # reason -> names not compared
+        self.skipped_examples = collections.defaultdict(list)
+
+    def skip(self, header, skipped):
+        """Counts the names of a header that are not compared, by reason."""
+        for reason, names in skipped.items():
+            self.skipped[reason] += len(names)
+            room = 3 - len(self.skipped_examples[reason])
+            self.skipped_examples[reason] += [f"{header}: {n}" for n in sorted(names)[:max(room, 0)]]
 
     def merge(self, other):
         self.counts.update(other.counts)
@@ -290,6 +363,10 @@ class Figures:
         self.string_misses += other.string_misses
         self.headers.update(other.headers)
         self.failed_headers += other.failed_headers
+        self.skipped.update(other.skipped)
+        for reason, examples in other.skipped_examples.items():
+            room = 3 - len(self.skipped_examples[reason])
+            self.skipped_examples[reason] += examples[:max(room, 0)]
 
 
 def remark_category(remark):
@@ -299,10 +376,10 @@ def remark_category(remark):
     return text[1] if len(text) > 1 else text[0]
 
 
-def compare_header(tavrin, compiler, work, path, verbose=False):
+def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
     started = time.monotonic()
     try:
-        figures = compare_header_or_fail(tavrin, compiler, work, path)
+        figures = compare_header_or_fail(tavrin, compiler, work, path, preludes)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures = Figures()
         figures.headers["failing the test's own compile"] += 1
@@ -313,24 +390,34 @@ def compare_header(tavrin, compiler, work, path, verbose=False):
     return figures
 
 
-def compare_header_or_fail(tavrin, compiler, work, path):
+def compare_header_or_fail(tavrin, compiler, work, path, preludes):
+    """`preludes` holds, for each mode, the compiler's list of the macros that
+    the prelude alone defines (compiler_macros)."""
     figures = Figures()
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
-    names = {n for n, defs in definitions.items() if any(not f and body for f, body in defs)}
-    if not names:
-        figures.headers["without object-like macros"] += 1
-        return figures
-    texts = {n: set(definitions[n]) for n in names}
-    apart = {n for n in names if len(texts[n]) > 1}
-    own = {n: definitions[n][0][1] for n in names if n not in apart}
-    mode, results = ask_compiler(compiler, work, header, names, own)
-    if mode is None:
+    for mode, prelude in _MODES:
+        macros = compiler_macros(compiler, work, prelude, header)
+        if macros is None:
+            continue
+        names, skipped = select_names(definitions, macros, preludes[mode])
+        if not names:
+            figures.headers["without object-like macros"] += 1
+            figures.skip(header, skipped)
+            return figures
+        texts = {n: set(definitions[n]) for n in names}
+        apart = {n for n in names if len(texts[n]) > 1}
+        own = {n: definitions[n][0][1] for n in names if n not in apart}
+        results = ask_compiler(compiler, work, header, prelude, names, own)
+        if results is not None:
+            break
+    else:
         figures.headers["not compiling"] += 1
         figures.failed_headers.append(header)
         return figures
     figures.headers[f"compiling {mode}"] += 1
+    figures.skip(header, skipped)
     converted = convert(tavrin, path)
 
     # Names whose value in tavrin depends on a name counted apart.
@@ -458,6 +545,10 @@ def report(figures, seconds, cpu_seconds):
     out.append(f"Strings that cannot be one-line texts: {unwritable}; tavrin says so for "
                f"{sum(v for k, v in c.items() if k.startswith('string not one-line') and k.endswith('cannot'))}")
     out.append("Other macros: " + ", ".join(f"{v} {k[7:]}" for k, v in sorted(c.items()) if k.startswith("other: ")))
+    out.append("Names not compared, by reason (the compiler's list at the end of each unit against"
+               " the header's own #define lines):")
+    for reason, count in sorted(figures.skipped.items()):
+        out.append(f"  {count:6d}  {reason}, e.g. " + ", ".join(figures.skipped_examples[reason]))
     out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds:.1f} s CPU (compiler and tavrin-convert)")
     out.append("")
     out.append(f"Different numbers ({len(figures.wrong)}), every one:")
@@ -518,8 +609,12 @@ def main():
     figures = Figures()
     with tempfile.TemporaryDirectory(prefix="tavrin-differential-") as work:
         prepare_precompiled_windows_h(args.compiler, work)
+        preludes = {mode: compiler_macros(args.compiler, work, prelude) for mode, prelude in _MODES}
+        if any(macros is None for macros in preludes.values()):
+            raise compiler_oracle.CompilerFailure("the preludes do not preprocess")
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            for result in pool.map(lambda h: compare_header(args.convert, args.compiler, work, h, args.verbose),
+            for result in pool.map(lambda h: compare_header(args.convert, args.compiler, work, h, preludes,
+                                                            args.verbose),
                                    headers):
                 figures.merge(result)
     cpu_after = os.times()

@@ -11,12 +11,9 @@ cd "$root"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target monkey_run Tavrin >/dev/null
 source scripts/wine-env.sh
-# A wineserver left from another display would put the windows there.
-wineserver -k 2>/dev/null || true
 events=(--events 20000)
 for argument in "$@"; do
   [ "$argument" = --events ] && events=()
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  cmake/wine-run build/windows/tests/gui/monkey_run.exe "${events[@]}" \
+tavrin_on_own_display cmake/wine-run build/windows/tests/gui/monkey_run.exe "${events[@]}" \
   --headers 'Z:\usr\share\mingw-w64\include' "$@"

@@ -4,7 +4,8 @@
     package-zip.py OUTPUT.zip NAME=FILE [NAME=FILE ...]
 
 Entries go in sorted order, each with the same fixed time, Deflate at one
-level, no file-system attributes. Text entries (.txt and LICENSE) get CR LF
+level, made on MS-DOS (zipfile itself puts the mode 0600 in the attributes'
+high word, which readers ignore for a zip made on MS-DOS). Text entries (.txt and LICENSE) get CR LF
 line ends, for Notepad; a .txt entry also gets a UTF-8 byte-order mark, so
 that Notepad on a Chinese Windows reads it as UTF-8 and not as code page 936.
 
@@ -14,6 +15,9 @@ Path field, which 7-Zip, WinRAR and unzip read anywhere.
 
 The time is SOURCE_DATE_EPOCH when it is set, else the time of the commit the
 tree is at, else 1 January 2026.
+
+Once written, the zip is read back and checked against all of the above;
+on a difference the zip is removed and the exit status is 1.
 """
 import os
 import struct
@@ -65,18 +69,63 @@ def unicode_path_field(name):
     return struct.pack("<HH", 0x7075, len(body)) + body
 
 
+def is_text(name):
+    return name.endswith(".txt") or name == "LICENSE"
+
+
+def entry_name(info):
+    """An entry's name as this script stores it: ASCII, or code page 936
+    without the UTF-8 flag (which zipfile reads as code page 437)."""
+    if info.flag_bits & 0x800:
+        return info.filename
+    return info.orig_filename.encode("cp437").decode("gbk")
+
+
+def check_written(output, expected, when):
+    """The differences between the zip and what was meant to be in it:
+    `expected` is the list of (name, bytes) in order."""
+    problems = []
+    with zipfile.ZipFile(output) as archive:
+        infos = archive.infolist()
+        names = [entry_name(info) for info in infos]
+        if names != [name for name, _ in expected]:
+            return [f"holds {names}, not {[name for name, _ in expected]}"]
+        for info, (name, data) in zip(infos, expected):
+            read = archive.read(info)
+            if read != data:
+                problems.append(f"{name}: the bytes read back differ from those written")
+            # A zip keeps times to two seconds.
+            if info.date_time != (*when[:5], when[5] // 2 * 2) or info.create_system != 0:
+                problems.append(f"{name}: its time or its system is not the fixed one")
+            if not name.isascii() and (info.flag_bits & 0x800 or info.extra != unicode_path_field(name)):
+                problems.append(f"{name}: not stored in code page 936 with a Unicode path field")
+            if is_text(name):
+                if read.replace(b"\r\n", b"").count(b"\n") or read.replace(b"\r\n", b"").count(b"\r"):
+                    problems.append(f"{name}: its lines do not all end in CR LF")
+                if name.endswith(".txt") and not read.startswith(BOM):
+                    problems.append(f"{name}: no byte-order mark")
+                if name.endswith(".txt"):
+                    try:
+                        read[len(BOM):].decode("utf-8")
+                    except UnicodeDecodeError:
+                        problems.append(f"{name}: not UTF-8")
+    return problems
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
     output = argv[1]
     entries = sorted(pair.split("=", 1) for pair in argv[2:])
     when = entry_time()
+    written = []
     with zipfile.ZipFile(output, "w") as archive:
         for name, path in entries:
             with open(path, "rb") as source:
                 data = source.read()
-            if name.endswith(".txt") or name == "LICENSE":
+            if is_text(name):
                 data = text_bytes(name, data)
+            written.append((name, data))
             info = Cp936Name(name, date_time=when)
             info.create_system = 0
             info.create_version = 20
@@ -85,6 +134,10 @@ def main(argv):
             if not name.isascii():
                 info.extra = unicode_path_field(name)
             archive.writestr(info, data, compresslevel=9)
+    problems = check_written(output, written, when)
+    if problems:
+        os.remove(output)
+        sys.exit("".join(f"package-zip: {output}: {problem}\n" for problem in problems).rstrip())
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ cd "$root"
 scripts/install-deps.sh
 
 source scripts/wine-env.sh
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap tavrin_stop_wineserver EXIT
 
 status=0
 for preset in native native-sanitize fuzz windows windows-x86; do
@@ -20,9 +20,7 @@ for preset in native native-sanitize fuzz windows windows-x86; do
   cmake --build --preset "$preset"
   echo "== $preset tests"
   if [ "$preset" = windows ] || [ "$preset" = windows-x86 ]; then
-    # A wineserver left from another display would put the windows there.
-    wineserver -k 2>/dev/null || true
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset "$preset" || status=1
+    tavrin_on_own_display ctest --preset "$preset" || status=1
   else
     ctest --preset "$preset" || status=1
   fi

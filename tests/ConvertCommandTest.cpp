@@ -161,7 +161,12 @@ const struct UsageCase {
     {{"--engine="}, "unknown engine ''"},
     {{"--values=dec"}, "unknown value reading 'dec'"},
     {{"--values="}, "unknown value reading ''"},
-    {{"--values"}, "unknown option '--values'"},
+    {{"--values"}, "option '--values' needs a value: --values=VALUE"},
+    {{"--utf8=yes"}, "option '--utf8' takes no value"},
+    {{"--help", "--bogus"}, "unknown option '--bogus'"},
+    // Every bad option is reported, not only the first.
+    {{"--bogus", "--engine=perl"}, "unknown option '--bogus'\n"
+                                   "tavrin-convert: unknown engine 'perl'\n"},
 };
 
 TEST_F(ConvertCommandTest, UsageErrorsGiveStatusTwoAndAHint) {

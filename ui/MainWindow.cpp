@@ -25,6 +25,20 @@ constexpr UINT_PTR kSourceSubclassId = 2;
 
 constexpr int controlId(std::size_t row) { return kFirstControlId + static_cast<int>(row); }
 
+// The sample is ASCII without "?", so the box holds it exactly when it holds
+// its characters one for one: each is one UTF-16 unit in the box and one byte
+// in code page 936, and no other character reads back as one of them ("?"
+// stands in for those that code page 936 lacks). A box of another length
+// cannot hold the sample.
+constexpr bool sampleIsPlainAscii() {
+  for (const char c : kSampleDefines) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0 || byte >= 0x80 || c == '?') return false;
+  }
+  return true;
+}
+static_assert(sampleIsPlainAscii());
+
 HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 void setFont(HWND control, HFONT font) {
@@ -224,7 +238,7 @@ void MainWindow::addTabHint() {
 }
 
 LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
+                                             LPARAM lParam) noexcept {
   MainWindow* self = nullptr;
   if (message == WM_NCCREATE) {
     self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -243,16 +257,16 @@ LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM w
   return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_ACTIVATE:
-      onActivate(wParam);
+      onActivate(GET_WM_ACTIVATE_STATE(wParam, lParam));
       break;
     case WM_SETFOCUS:
       onSetFocus();
       return 0;
     case WM_COMMAND:
-      onCommand(LOWORD(wParam), HIWORD(wParam));
+      onCommand(GET_WM_COMMAND_ID(wParam, lParam), GET_WM_COMMAND_CMD(wParam, lParam));
       return 0;
     case WM_SYSCOMMAND:
       // The low four bits are the system's own.
@@ -265,9 +279,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MainWindow::pageProcedure(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
+                                           LPARAM lParam, UINT_PTR /*id*/,
+                                           DWORD_PTR self) noexcept {
   if (message == WM_COMMAND) {
-    reinterpret_cast<MainWindow*>(self)->onCommand(LOWORD(wParam), HIWORD(wParam));
+    reinterpret_cast<MainWindow*>(self)->onCommand(GET_WM_COMMAND_ID(wParam, lParam),
+                                                   GET_WM_COMMAND_CMD(wParam, lParam));
     return 0;
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, pageProcedure, kPageSubclassId);
@@ -275,7 +291,8 @@ LRESULT CALLBACK MainWindow::pageProcedure(HWND window, UINT message, WPARAM wPa
 }
 
 LRESULT CALLBACK MainWindow::sourceProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
+                                             LPARAM lParam, UINT_PTR /*id*/,
+                                             DWORD_PTR self) noexcept {
   if (message == WM_LBUTTONDOWN) {
     // Before the box handles the press, which then always reaches it. The
     // message says whether Ctrl and Shift were down; Alt it does not carry.
@@ -317,6 +334,9 @@ void MainWindow::onAboutChosen() {
 }
 
 void MainWindow::onSourceLeftButtonDown(int /*x*/, int /*y*/, int /*keys*/) {
+  // Only a box of the sample's own length is read: a header pasted whole is
+  // never copied out for a click.
+  if (static_cast<std::size_t>(GetWindowTextLengthW(编辑框_VC)) != kSampleDefines.size()) return;
   const Text source = readEditText(编辑框_VC);
   if (compareText(source, kSampleDefines) == 0) writeEditText(编辑框_VC, "");
 }
@@ -330,8 +350,8 @@ void MainWindow::onTextTooLong() {
   MessageBoxW(window_, kTextTooLong.data(), L"Tavrin", MB_OK | MB_ICONWARNING);
 }
 
-void MainWindow::onActivate(WPARAM state) {
-  if (LOWORD(state) != WA_INACTIVE) return;
+void MainWindow::onActivate(unsigned state) {
+  if (state != WA_INACTIVE) return;
   const HWND focus = GetFocus();
   if (focus && IsChild(window_, focus)) lastFocus_ = focus;
 }

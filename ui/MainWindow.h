@@ -77,13 +77,17 @@ class MainWindow {
   bool createControls();
   void addTabHint();
 
+  // No exception leaves these for the system's code that calls them: the
+  // program's replaced operator new (ReplacedOperatorNew.cpp) ends the
+  // process on a failed allocation instead of throwing std::bad_alloc, and
+  // nothing else below them throws.
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam);
+                                          LPARAM lParam) noexcept;
   static LRESULT CALLBACK pageProcedure(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+                                        LPARAM lParam, UINT_PTR id, DWORD_PTR self) noexcept;
   static LRESULT CALLBACK sourceProcedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam, UINT_PTR id, DWORD_PTR self);
-  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+                                          LPARAM lParam, UINT_PTR id, DWORD_PTR self) noexcept;
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
   // Switches the XP look on once every control exists.
   void onWindowCreated();
@@ -103,7 +107,7 @@ class MainWindow {
   void onAboutChosen();
 
   // Remembers which control had the focus when the window lost activation.
-  void onActivate(WPARAM state);
+  void onActivate(unsigned state);
   // Gives the focus back to that control, or to the first one in order.
   void onSetFocus();
   void onCommand(int id, int code);

@@ -14,28 +14,21 @@
 
 namespace tavrin::ui {
 
-namespace internal {
-
+// The deleter of every owner: `release` is the function that gives the
+// handle back. Another kind of handle gets its owner the same way:
+//   using UniqueIcon = std::unique_ptr<HICON, HandleDeleter<HICON, &DestroyIcon>>;
 template <typename Handle, auto release>
 struct HandleDeleter {
   using pointer = Handle;
   void operator()(Handle handle) const noexcept { release(handle); }
 };
 
-}  // namespace internal
-
-// Fonts and bitmaps: GDI objects that DeleteObject frees.
+// GDI objects that DeleteObject frees: fonts here.
 template <typename Gdi>
-using UniqueGdiObject = std::unique_ptr<Gdi, internal::HandleDeleter<Gdi, &DeleteObject>>;
+using UniqueGdiObject = std::unique_ptr<Gdi, HandleDeleter<Gdi, &DeleteObject>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
-using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 
-// A memory device context from CreateCompatibleDC.
-using UniqueMemoryDc = std::unique_ptr<HDC, internal::HandleDeleter<HDC, &DeleteDC>>;
-using UniqueWindow = std::unique_ptr<HWND, internal::HandleDeleter<HWND, &DestroyWindow>>;
-using UniqueHook = std::unique_ptr<HHOOK, internal::HandleDeleter<HHOOK, &UnhookWindowsHookEx>>;
-using UniqueKernelHandle =
-    std::unique_ptr<HANDLE, internal::HandleDeleter<HANDLE, &CloseHandle>>;
+using UniqueHook = std::unique_ptr<HHOOK, HandleDeleter<HHOOK, &UnhookWindowsHookEx>>;
 
 // A window's device context from GetDC or GetWindowDC, given back with
 // ReleaseDC.

@@ -1,11 +1,16 @@
 // Each text operation against a plain reference written here from its
-// contract: a result that differs is a failure, not only a crash.
+// contract: a result that differs is a failure, not only a crash. The
+// references read the text another way than the operations do (a table of
+// lead bytes, the text cut into characters first, every position tried, the
+// alphabet looked up), so that a wrong reading shows as a difference.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/TextOps.h"
 
@@ -14,14 +19,44 @@ namespace {
 using tavrin::asText;
 using tavrin::Text;
 
-bool lead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+// The bytes that begin a two-byte character, as a table: every byte from
+// 0x80 to 0xFF (a Text reads any such byte as a lead byte, 0x80 and 0xFF
+// too, which code page 936 itself never leads with).
+constexpr std::array<bool, 256> kLeadBytes = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0x80; byte <= 0xFF; ++byte) table[byte] = true;
+  return table;
+}();
+
+bool lead(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
+
+// The letters by their place in the alphabet, not by arithmetic on bytes.
+constexpr std::string_view kLowerLetters = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kUpperLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+char upperLetter(char c) {
+  const size_t at = kLowerLetters.find(c);
+  return at == std::string_view::npos ? c : kUpperLetters[at];
+}
+
+// The characters of `text` from byte `from` on, walked byte by byte: a lead
+// byte and the byte after it, or one byte; a lead byte at the very end
+// stands alone.
+std::vector<std::string_view> characters(std::string_view text, size_t from) {
+  std::vector<std::string_view> out;
+  for (size_t i = from; i < text.size();) {
+    const size_t length = lead(text[i]) && i + 1 < text.size() ? 2 : 1;
+    out.push_back(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
 
 bool equalAt(std::string_view text, size_t pos, std::string_view sought, bool foldCase) {
   for (size_t i = 0; i < sought.size(); ++i) {
     const char a = text[pos + i];
     const char b = sought[i];
-    if (foldCase ? fold(a) != fold(b) : a != b) return false;
+    if (foldCase ? upperLetter(a) != upperLetter(b) : a != b) return false;
   }
   return true;
 }
@@ -47,28 +82,35 @@ Text refMid(std::string_view text, int start, int count) {
   return out;
 }
 
+// Tries every position of the text in turn and takes the first where a
+// character begins (counted from `start`) and `sought` is there.
 int refFind(std::string_view text, std::string_view sought, int start, bool ignoreCase) {
   text = asText(text);
   sought = asText(sought);
-  size_t pos = start <= 1 ? 0 : static_cast<size_t>(start) - 1;
-  if (pos >= text.size()) return -1;
+  const size_t from = start <= 1 ? 0 : static_cast<size_t>(start) - 1;
+  if (from >= text.size()) return -1;
   if (sought.empty()) return 1;
-  while (pos + sought.size() <= text.size()) {
-    if (equalAt(text, pos, sought, ignoreCase)) return static_cast<int>(pos + 1);
-    if (lead(text[pos]) && pos + 1 == text.size()) return -1;
-    pos += lead(text[pos]) ? 2 : 1;
+  std::vector<bool> begins(text.size(), false);
+  size_t at = from;
+  for (const std::string_view character : characters(text, from)) {
+    begins[at] = true;
+    at += character.size();
+  }
+  for (size_t pos = 0; pos + sought.size() <= text.size(); ++pos) {
+    if (begins[pos] && equalAt(text, pos, sought, ignoreCase)) return static_cast<int>(pos + 1);
   }
   return -1;
 }
 
+// Character by character: a one-byte letter gets its capital, anything else
+// is copied as it is.
 Text refUpper(std::string_view text) {
-  text = asText(text);
-  Text out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (lead(out[i])) {
-      ++i;
-    } else if (out[i] >= 'a' && out[i] <= 'z') {
-      out[i] = static_cast<char>(out[i] - 32);
+  Text out;
+  for (const std::string_view character : characters(asText(text), 0)) {
+    if (character.size() == 1) {
+      out.push_back(upperLetter(character[0]));
+    } else {
+      out.append(character);
     }
   }
   return out;

@@ -38,11 +38,10 @@ TavrinProcess::TavrinProcess(const std::wstring& program, const std::wstring& ar
     startup.hStdOutput = standardOutput;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
-  // A start can fail for a moment on a busy machine: once in a full test run
-  // under Wine the program did not start while other tests were running, and
-  // on Windows a scanner may hold a freshly built program open. A few tries a
-  // little apart tell that from a program that cannot start at all; each
-  // failure is reported with its error code.
+  // A start can fail for a moment on a busy machine: under Wine while other
+  // tests start programs, and on Windows while a scanner holds a freshly
+  // built program open. A few tries a little apart tell that from a program
+  // that cannot start at all; each failure is reported with its error code.
   PROCESS_INFORMATION info{};
   for (int attempt = 1;; ++attempt) {
     if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
@@ -253,11 +252,15 @@ void typeText(const std::wstring& text, std::chrono::milliseconds pause) {
   settle(pause);
 }
 
-void pasteText(const std::wstring& text) {
-  if (!OpenClipboard(nullptr)) throw std::runtime_error("cannot open the clipboard");
+void putOnClipboard(const std::wstring& text) {
+  // The program may still hold the clipboard from its last paste.
+  bool open = false;
+  for (int attempt = 0; attempt < 50 && !(open = OpenClipboard(nullptr)); ++attempt) {
+    settle(20ms);
+  }
+  if (!open) throw std::runtime_error("cannot open the clipboard");
   EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
   if (memory) {
     std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
     GlobalUnlock(memory);
@@ -265,12 +268,20 @@ void pasteText(const std::wstring& text) {
     if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
   }
   CloseClipboard();
+}
+
+void pasteText(const std::wstring& text) {
+  putOnClipboard(text);
   pressKey('V', false, true);
 }
 
 void moveMouse(POINT screen) {
   sendInputs({mouseInput(screen, 0)});
   settle(50ms);
+}
+
+void pressLeftButton(POINT screen, bool down) {
+  sendInputs({mouseInput(screen, down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)});
 }
 
 void click(POINT screen, MouseButton button, std::chrono::milliseconds pause) {
@@ -299,7 +310,7 @@ Picture captureScreen(const RECT& area) {
   picture.height = area.bottom - area.top;
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   const ui::WindowDc screen(nullptr);
-  const ui::UniqueMemoryDc memory{CreateCompatibleDC(screen.get())};
+  const UniqueMemoryDc memory{CreateCompatibleDC(screen.get())};
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = picture.width;
@@ -308,7 +319,7 @@ Picture captureScreen(const RECT& area) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  const ui::UniqueBitmap bitmap{
+  const UniqueBitmap bitmap{
       CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
   if (!bitmap || !memory) return picture;
   {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowsHandles.h"
+#include "TestHandles.h"
 
 namespace tavrin::gui_test {
 
@@ -53,7 +53,7 @@ class TavrinProcess {
   [[nodiscard]] HWND findTopLevel(const wchar_t* className, const std::wstring& title = L"") const;
 
  private:
-  ui::UniqueKernelHandle process_;
+  UniqueKernelHandle process_;
   DWORD processId_ = 0;
   DWORD threadId_ = 0;
   HWND window_ = nullptr;
@@ -86,9 +86,14 @@ void bringToFront(HWND window);
 void pressKey(WORD key, bool shift = false, bool control = false, bool alt = false,
               std::chrono::milliseconds pause = 150ms);
 void typeText(const std::wstring& text, std::chrono::milliseconds pause = 150ms);
+// Puts the text on the clipboard as CF_UNICODETEXT; throws when the
+// clipboard stays busy for a second.
+void putOnClipboard(const std::wstring& text);
 void pasteText(const std::wstring& text);  // through the clipboard and Ctrl+V
 enum class MouseButton { left, right };
 void moveMouse(POINT screen);
+// Presses (down) or releases the left button there, for a drag; no pause.
+void pressLeftButton(POINT screen, bool down);
 // Then pauses, for the window to take the input.
 void click(POINT screen, MouseButton button = MouseButton::left,
            std::chrono::milliseconds pause = 150ms);

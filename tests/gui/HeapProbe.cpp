@@ -11,21 +11,6 @@ namespace {
 using tavrin::gui_test::HeapFigures;
 using tavrin::gui_test::heapProbeSectionName;
 
-void walk(HANDLE heap, HeapFigures& figures) {
-  // A heap made with HEAP_NO_SERIALIZE cannot be locked; it is walked as it is.
-  const bool locked = HeapLock(heap);
-  PROCESS_HEAP_ENTRY entry;
-  entry.lpData = nullptr;
-  while (HeapWalk(heap, &entry)) {
-    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
-      figures.busy += entry.cbData;
-    } else if (!(entry.wFlags & (PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE))) {
-      figures.free += entry.cbData;
-    }
-  }
-  if (locked) HeapUnlock(heap);
-}
-
 void probe() {
   wchar_t name[48];
   heapProbeSectionName(GetCurrentProcessId(), name);
@@ -33,13 +18,13 @@ void probe() {
   if (!section) return;
   if (auto* figures = static_cast<HeapFigures*>(
           MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, sizeof(HeapFigures)))) {
-    HANDLE heaps[256];
-    const DWORD count = GetProcessHeaps(256, heaps);
-    if (count <= 256) {
-      for (DWORD index = 0; index < count; ++index) walk(heaps[index], *figures);
-      figures->heaps = count;
-      figures->complete = 1;
-    }
+    // The figures are taken whole before any reaches the section, whose
+    // reader waits for `complete`.
+    const HeapFigures walked = tavrin::gui_test::walkProcessHeaps();
+    figures->busy = walked.busy;
+    figures->free = walked.free;
+    figures->heaps = walked.heaps;
+    figures->complete = walked.complete;
     UnmapViewOfFile(figures);
   }
   CloseHandle(section);

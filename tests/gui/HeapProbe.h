@@ -37,6 +37,35 @@ inline void heapProbeSectionName(DWORD processId, wchar_t (&name)[48]) {
   name[length] = 0;
 }
 
+// The blocks of every heap of the calling process, summed; `complete` is 1
+// when every heap was walked (at most 256). The probe DLL runs it inside the
+// process it measures, and a test in its own process: it uses kernel32 alone,
+// and nothing that a compiler would turn into a call of the C runtime.
+inline HeapFigures walkProcessHeaps() noexcept {
+  HeapFigures figures;
+  HANDLE heaps[256];
+  const DWORD count = GetProcessHeaps(256, heaps);
+  if (count > 256) return figures;
+  for (DWORD index = 0; index < count; ++index) {
+    // A heap made with HEAP_NO_SERIALIZE cannot be locked; it is walked as
+    // it is.
+    const bool locked = HeapLock(heaps[index]);
+    PROCESS_HEAP_ENTRY entry;  // not zeroed whole: that would be a memset
+    entry.lpData = nullptr;
+    while (HeapWalk(heaps[index], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+        figures.busy += entry.cbData;
+      } else if (!(entry.wFlags & (PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE))) {
+        figures.free += entry.cbData;
+      }
+    }
+    if (locked) HeapUnlock(heaps[index]);
+  }
+  figures.heaps = count;
+  figures.complete = 1;
+  return figures;
+}
+
 // The figures of the process, or nothing when the probe could not run there
 // (the reason goes to standard error). process needs PROCESS_CREATE_THREAD,
 // PROCESS_QUERY_INFORMATION, PROCESS_VM_OPERATION and PROCESS_VM_WRITE.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "WindowsHandles.h"
+#include "TestHandles.h"
 
 namespace tavrin::gui_test {
 
@@ -17,7 +17,7 @@ std::optional<HeapFigures> probeHeaps(HANDLE process, DWORD processId,
   };
   wchar_t name[48];
   heapProbeSectionName(processId, name);
-  const ui::UniqueKernelHandle section{CreateFileMappingW(
+  const UniqueKernelHandle section{CreateFileMappingW(
       INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(HeapFigures), name)};
   if (!section) return failed("no section for the figures");
   const std::unique_ptr<void, decltype(&UnmapViewOfFile)> view{
@@ -37,7 +37,7 @@ std::optional<HeapFigures> probeHeaps(HANDLE process, DWORD processId,
   // Windows and under Wine, so this process's LoadLibraryW is the other's.
   const auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  const ui::UniqueKernelHandle thread{
+  const UniqueKernelHandle thread{
       CreateRemoteThread(process, nullptr, 0, loadLibrary, remotePath.get(), 0, nullptr)};
   if (!thread) return failed("no thread in the process");
   if (WaitForSingleObject(thread.get(), 30000) != WAIT_OBJECT_0) {

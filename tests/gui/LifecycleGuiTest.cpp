@@ -76,8 +76,8 @@ TEST(LifecycleGuiTest, TheWorkingDirectoryBecomesTheProgramsFolder) {
   HANDLE reading = nullptr;
   HANDLE writing = nullptr;
   ASSERT_TRUE(CreatePipe(&reading, &writing, &inherit, 0));
-  const ui::UniqueKernelHandle readEnd{reading};
-  ui::UniqueKernelHandle writeEnd{writing};
+  const UniqueKernelHandle readEnd{reading};
+  UniqueKernelHandle writeEnd{writing};
   SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
 
   wchar_t windows[MAX_PATH] = {};

@@ -16,6 +16,7 @@
 #include "text/CodePage936.h"
 #include "ConstantConverter.h"
 #include "GuiTestSupport.h"
+#include "HeapProbe.h"
 #include "regex/RegexEngines.h"
 #include "SampleDefines.h"
 #include "com/BstrCache.h"
@@ -39,20 +40,7 @@ struct Memory {
 
 // The bytes in use in every heap of this process: what a leak would raise
 // even where the working set stays put.
-SIZE_T liveHeapBytes() {
-  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
-  heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
-  SIZE_T total = 0;
-  for (HANDLE heap : heaps) {
-    if (!HeapLock(heap)) continue;
-    PROCESS_HEAP_ENTRY entry{};
-    while (HeapWalk(heap, &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-    }
-    HeapUnlock(heap);
-  }
-  return total;
-}
+SIZE_T liveHeapBytes() { return static_cast<SIZE_T>(walkProcessHeaps().busy); }
 
 Memory memoryOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};

@@ -264,6 +264,25 @@ TEST_F(MainWindowGuiTest, ClickKeepsTheSampleAfterAnEdit) {
   EXPECT_EQ(windowText(controls_.source), edited);
 }
 
+// As long as the sample, in the box's characters, and not the sample: the
+// length alone does not make a text the sample. "中" is one character in the
+// box and two bytes in code page 936.
+TEST_F(MainWindowGuiTest, ClickKeepsATextOfTheSamplesLengthThatDiffers) {
+  for (const wchar_t* first : {L"!", L"\u4E2D"}) {
+    SCOPED_TRACE(testing::Message() << "the first character replaced by U+"
+                                    << std::hex << static_cast<unsigned>(first[0]));
+    const std::wstring edited = first + kSample.substr(1);
+    SetWindowTextW(controls_.source, edited.c_str());
+    ASSERT_TRUE(textBecomes(controls_.source, edited));
+    clickCentre(controls_.source);
+    EXPECT_TRUE(focusBecomes(controls_.source));
+    EXPECT_EQ(windowText(controls_.source), edited);
+  }
+  SetWindowTextW(controls_.source, kSample.c_str());
+  clickCentre(controls_.source);
+  EXPECT_TRUE(textBecomes(controls_.source, L"")) << "the sample itself is still emptied";
+}
+
 TEST_F(MainWindowGuiTest, PasteGoesBeforeTheSampleAndAClickKeepsBoth) {
   pasteText(L"#define WM_USER 0x0400\r\n");
   const std::wstring both = L"#define WM_USER 0x0400\r\n" + kSample;

@@ -51,18 +51,14 @@ constexpr auto kWarmUpAnswerTimeout = 60000ms;
 // holds the X server's shared-memory images of the window's surfaces (SysV
 // segments of about a megabyte each), which Wine makes and drops as the
 // window moves and as menus and message boxes come and go, and which Windows
-// keeps in its compositor, outside the process. Measured from the Linux side
-// over 1,800 drags: the resident set went up and down by 5 MB while the
-// process's anonymous memory stayed at 32,340 KiB.
+// keeps in its compositor, outside the process.
 //
 // Under Wine the private memory is bounded less the free blocks that the
 // heaps keep committed. Windows' heap gives back the pages of its free blocks
 // (by default any free run of a page or more, once 64 KiB are free); Wine 8's
 // keeps the holes between blocks still in use committed, so that they stay in
-// its private memory and grow in number as the heap fragments. Measured
-// inside Tavrin.exe over 18,000 events (seed 20261214): the blocks in use in
-// the process heap stayed at 9.0 MB while its free blocks went from 3.1 MB in
-// 69 pieces to 4.7 MB in 560, which was the private memory's growth.
+// its private memory and grow in number as the heap fragments, with no
+// block in use more.
 constexpr SIZE_T kAllowedGrowth = 2 * 1024 * 1024;
 
 // The memory of a process: its working set, the memory private to it
@@ -110,21 +106,29 @@ enum class Kind {
   kindCount,
 };
 
+// The key of an event that is one key press, with Shift or Ctrl held.
+struct KeyStroke {
+  WORD key = 0;
+  bool shift = false;
+  bool control = false;
+};
+
 struct KindInfo {
   const char* name;
   const wchar_t* option;  // its name for --kinds
   int weight;
+  KeyStroke key = {};  // for the kinds that are one key press
 };
 
 constexpr std::array<KindInfo, static_cast<std::size_t>(Kind::kindCount)> kKinds{{
     {"letters", L"letters", 14},
     {"chinese (Unicode input)", L"chinese", 8},
-    {"Tab", L"tab", 7},
-    {"Shift+Tab", L"shift-tab", 5},
-    {"Enter", L"enter", 6},
-    {"Space", L"space", 6},
-    {"Backspace", L"backspace", 8},
-    {"Ctrl+A", L"select-all", 4},
+    {"Tab", L"tab", 7, {VK_TAB}},
+    {"Shift+Tab", L"shift-tab", 5, {VK_TAB, true}},
+    {"Enter", L"enter", 6, {VK_RETURN}},
+    {"Space", L"space", 6, {VK_SPACE}},
+    {"Backspace", L"backspace", 8, {VK_BACK}},
+    {"Ctrl+A", L"select-all", 4, {'A', false, true}},
     {"Ctrl+V", L"ctrl-v", 3},
     {"click", L"click", 14},
     {"drag", L"drag", 6},
@@ -229,28 +233,6 @@ std::wstring loadHeaderPool(const std::wstring& folder, Random& random) {
   return pool;
 }
 
-void putOnClipboard(const std::wstring& text) {
-  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) settle(20ms);
-  EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  if (memory) {
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    // The clipboard owns the memory once it has taken it.
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-  }
-  CloseClipboard();
-}
-
-void pressMouse(POINT at, bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((at.x * 65536 + 32768) / GetSystemMetrics(SM_CXSCREEN));
-  input.mi.dy = static_cast<LONG>((at.y * 65536 + 32768) / GetSystemMetrics(SM_CYSCREEN));
-  input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE |
-                     (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-  SendInput(1, &input, sizeof input);
-}
 
 HWND visibleButton(HWND box) {
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -299,7 +281,7 @@ class MonkeyRun {
   Random random_;
   std::wstring pool_;
   std::unique_ptr<TavrinProcess> tavrin_;
-  ui::UniqueKernelHandle query_;  // for the memory figures and the heap probe
+  UniqueKernelHandle query_;  // for the memory figures and the heap probe
   MainWindowControls controls_;
   bool menuItemsPresent_ = false;
   const char* menuProbe_ = "not probed";
@@ -449,12 +431,12 @@ void MonkeyRun::keepWindowOnScreen() {
   if (hit == HTCAPTION && grip.y >= 0) {
     const POINT to{grip.x + wanted.x - rect.left, grip.y + wanted.y - rect.top};
     moveMouse(grip);
-    pressMouse(grip, true);
+    pressLeftButton(grip, true);
     settle(50ms);
     for (int step = 1; step <= 4; ++step) {
       moveMouse({grip.x + (to.x - grip.x) * step / 4, grip.y + (to.y - grip.y) * step / 4});
     }
-    pressMouse(to, false);
+    pressLeftButton(to, false);
     settle(100ms);
   }
   const RECT after = windowRect(window);
@@ -493,13 +475,13 @@ void MonkeyRun::randomDrag() {
   const POINT from = randomPointOnWindow();
   const POINT to = randomPointOnWindow();
   moveMouse(from);
-  pressMouse(from, true);
+  pressLeftButton(from, true);
   settle(20ms);
   const int steps = random_.between(1, 4);
   for (int step = 1; step <= steps; ++step) {
     moveMouse({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
   }
-  pressMouse(to, false);
+  pressLeftButton(to, false);
   settle(30ms);
 }
 
@@ -658,23 +640,15 @@ void MonkeyRun::event(int index) {
       break;
     }
     case Kind::tab:
-      pressKey(VK_TAB, false, false, false, 30ms);
-      break;
     case Kind::shiftTab:
-      pressKey(VK_TAB, true, false, false, 30ms);
-      break;
     case Kind::enter:
-      pressKey(VK_RETURN, false, false, false, 30ms);
-      break;
     case Kind::space:
-      pressKey(VK_SPACE, false, false, false, 30ms);
-      break;
     case Kind::backspace:
-      pressKey(VK_BACK, false, false, false, 30ms);
+    case Kind::selectAll: {
+      const KeyStroke& stroke = kKinds[static_cast<std::size_t>(kind)].key;
+      pressKey(stroke.key, stroke.shift, stroke.control, false, 30ms);
       break;
-    case Kind::selectAll:
-      pressKey('A', false, true, false, 30ms);
-      break;
+    }
     case Kind::pasteAgain: {
       const HWND focus = focusedWindow(tavrin_->threadId());
       if ((focus == controls_.source || focus == controls_.result) &&
@@ -888,10 +862,8 @@ int MonkeyRun::run() {
   if (passed) {
     // From the larger of the two figures taken with the boxes emptied after
     // the warm-up: the heap gives freed memory back at times and takes it
-    // again later, so that one figure alone may be taken in a dip (in a
-    // 1,000-event run, private memory of 28,988 KiB after the warm-up
-    // pastes, 27,664 KiB at event 100, 29,548 KiB at the end); a leak rises
-    // above both.
+    // again later, so that one figure alone may be taken in a dip; a leak
+    // rises above both.
     const auto growth = [](SIZE_T first, SIZE_T second, SIZE_T to) {
       return static_cast<long long>(to) - static_cast<long long>(std::max(first, second));
     };

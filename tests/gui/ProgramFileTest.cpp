@@ -104,7 +104,7 @@ TEST(ProgramFileTest, TheManifestNamesTheProgramsOwnProcessor) {
   const std::string identityTag = manifest.substr(identity, manifest.find('>', identity) - identity);
 
   // The machine field of the PE file header, read from the file itself.
-  const ui::UniqueKernelHandle file{CreateFileW(buildPath(TAVRIN_EXE).c_str(), GENERIC_READ,
+  const UniqueKernelHandle file{CreateFileW(buildPath(TAVRIN_EXE).c_str(), GENERIC_READ,
                                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
   ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
   std::vector<char> head(4096);

@@ -71,7 +71,7 @@ class VisualStyleTest : public testing::Test {
     return picture.at(rect.left - host.left + x, rect.top - host.top + y);
   }
 
-  ui::UniqueWindow host_;
+  UniqueWindow host_;
   HWND button_ = nullptr;
   HWND edit_ = nullptr;
   HWND check_ = nullptr;
