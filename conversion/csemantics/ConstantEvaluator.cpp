@@ -34,8 +34,9 @@ bool isQualifier(std::string_view word) {
 // Type specifiers are read as one sum, a counter per keyword in bits of its
 // own, so that their order does not matter (`long unsigned int`, `int long
 // unsigned`) and a repeated keyword makes another sum (`long long` is two
-// longs; `short short` and `signed unsigned` are no case). Signed and
-// unsigned have one bit each, so that twice carries into the next bit.
+// longs; `short short` and `signed unsigned` are no case). A keyword may
+// stand once, long twice: more would carry into the next keyword's bits
+// (four longs would read as float, two signed as unsigned).
 namespace spec {
 constexpr unsigned Void = 1u << 0;
 constexpr unsigned Bool = 1u << 2;
@@ -65,6 +66,15 @@ unsigned specifierOf(std::string_view word) {
   if (word == "signed" || word == "__signed" || word == "__signed__") return spec::Signed;
   if (word == "unsigned") return spec::Unsigned;
   return 0;
+}
+
+// Whether `specifier` may be added to `sum` without a keyword standing more
+// often than C allows.
+bool mayAdd(unsigned sum, unsigned specifier) {
+  const unsigned unit = specifier == 2 * spec::Long ? spec::Long : specifier;  // __int64: two longs
+  const unsigned mask = unit >= spec::Other ? 1u : 3u;  // the fields from Other up are one bit wide
+  const unsigned limit = unit == spec::Long ? 2u : 1u;
+  return ((sum / unit) & mask) + specifier / unit <= limit;
 }
 
 bool isTypeKeyword(std::string_view word) {
@@ -499,6 +509,7 @@ class Evaluator {
     unsigned sum = 0;
     const SdkType* named = nullptr;
     bool enumTag = false;
+    bool repeated = false;  // a keyword more often than C allows
     while (peek().kind == PpKind::Identifier) {
       const std::string_view word = peek().text;
       if (isQualifier(word)) {
@@ -514,6 +525,7 @@ class Evaluator {
         continue;
       }
       if (const unsigned specifier = specifierOf(word); specifier != 0) {
+        repeated = repeated || !mayAdd(sum, specifier);
         sum += specifier;
         ++pos_;
         continue;
@@ -529,6 +541,7 @@ class Evaluator {
     using spec::Bool, spec::Char, spec::Double, spec::Float, spec::Int, spec::Long, spec::Other,
         spec::Short, spec::Signed, spec::Unsigned, spec::Void;
     using Kind = TypeName::Kind;
+    if (repeated) return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
     switch (sum) {
       case Void: {
         TypeName type;

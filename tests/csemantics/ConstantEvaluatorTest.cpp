@@ -451,6 +451,14 @@ TEST(ConstantEvaluatorTest, TypeNamesAsTheCompilerReadsThem) {
       {"sizeof(signed unsigned)", refusal(phraseWith(Phrase::UnknownType, "signed unsigned"))},
       {"sizeof(unsigned unsigned)", refusal(phraseWith(Phrase::UnknownType, "unsigned unsigned"))},
       {"sizeof(long long long)", refusal(phraseWith(Phrase::UnknownType, "long long long"))},
+      // More of a keyword than C allows must not carry into another's count.
+      {"sizeof(long long long long)", refusal(phraseWith(Phrase::UnknownType, "long long long long"))},
+      {"(signed signed)-1", refusal(phraseWith(Phrase::UnknownType, "signed signed"))},
+      {"sizeof(char char)", refusal(phraseWith(Phrase::UnknownType, "char char"))},
+      {"sizeof(__int64 __int64)", refusal(phraseWith(Phrase::UnknownType, "__int64 __int64"))},
+      {"sizeof(long __int64)", refusal(phraseWith(Phrase::UnknownType, "long __int64"))},
+      {"sizeof(double double)", refusal(phraseWith(Phrase::UnknownType, "double double"))},
+      {"sizeof(int int)", refusal(phraseWith(Phrase::UnknownType, "int int"))},
       {"sizeof(unsigned DWORD)", refusal(phraseWith(Phrase::UnknownType, "unsigned DWORD"))},
       {"sizeof(int[])", refusal(phraseWith(Phrase::UnknownSize, "int [ ]"))},
       {"sizeof(int[0])", refusal(phraseWith(Phrase::UnknownSize, "[]"))},  // GCC's extension only
