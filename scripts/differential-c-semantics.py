@@ -10,34 +10,32 @@ internal headers that no user program includes alone) that compiles with
 i686-w64-mingw32-gcc, after windows.h as a program includes it (from a
 precompiled windows.h, which keeps the test fast) or else alone:
 
-- the names come from the compiler's own list of the macros defined at the
-  end of the unit (`-E -dM`): those of them that the header's own text
-  defines, and that the compiler holds object-like with a replacement. Every
-  other name that the header defines, and every macro that the unit has
-  beyond its prelude but that the header's text does not define, is counted
-  in the report under the reason it is not compared (function-like or empty
-  for the compiler, not defined at the end of the unit, defined by another
-  header that it includes), with examples;
-- the compiler evaluates each that is defined at the end of the unit, in one
-  compile per header (compiler_oracle.py): its type class, sizeof, its value
-  when it is an integer, whether it is an integer constant expression (a
-  file-scope array bound that is not one draws "variably modified"), and the
-  bytes of a string literal. Re-defining each name with the header's own text
-  afterwards tells whether the compiler's definition is that text (no
-  "redefined" warning) or comes from elsewhere;
-- tavrin-convert converts the header's own text, and its `.常量` lines are
-  compared with the compiler's values: integers as signed 32-bit decimals
-  (64-bit for 64-bit types), strings as the text in code page 936.
-
-Names that the header defines more than once with different texts (the other
-branch of an #ifdef _WIN64, UNICODE, ...) and names whose compiler definition
-comes from another header are counted apart: tavrin gives the header's first
-definition, the compiler the one its configuration selects.
+- the names come from the compiler's own record of the unit (`-E -dD`),
+  which shows each #define and #undef as the preprocessor carries it out,
+  under the name of the file it stands in: a name is compared when its
+  definition at the end of the unit is the one in the header's own text,
+  object-like with a replacement. Every other name that the header's text
+  defines, and every macro that the unit has beyond its prelude but that the
+  header's text does not define, is counted in the report under the reason
+  it is not compared (function-like or empty for the compiler, not defined at
+  the end of the unit, its definition at the end in another header, defined
+  by another header that it includes), with examples;
+- the compiler evaluates each compared name, in one compile per header
+  (compiler_oracle.py): its type class, sizeof, its value when it is an
+  integer, whether it is an integer constant expression (a file-scope array
+  bound that is not one draws "variably modified"), and the bytes of a string
+  literal;
+- tavrin-convert converts the header's own text, which it reads as the
+  compiler does (its conditional groups, the definition that stands at the
+  end), and its `.常量` lines are compared with the compiler's values:
+  integers as signed 32-bit decimals (64-bit for 64-bit types), strings as the
+  text in code page 936.
 
 Targets (exit status 1 when one is missed): at least 99% of the integer
-macros defined once get the compiler's value; none of them gets a different
-number (a miss must be a "cannot be evaluated" line); at least 99% of the
-string macros defined once get the compiler's text.
+macros get the compiler's value; none gets a different number (a miss must
+be a "cannot be evaluated" line, or no line where tavrin's reading of a
+condition differs from the compiler's, which the report lists); at least 99%
+of the string macros get the compiler's text.
 """
 
 import argparse
@@ -128,41 +126,59 @@ def referenced_names(body):
 
 # ---------------------------------------------------------------- which names are compared
 
+_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
+_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
+
+
 def compiler_macros(compiler, work, prelude, header=None):
-    """The compiler's list (-E -dM) of the macros defined at the end of
-    `prelude` and then the header: name -> (function_like, body), or None
-    when the unit does not preprocess."""
+    """The macros defined at the end of `prelude` and then the header, as the
+    compiler's record of the unit (-E -dD) shows them: name -> (function_like,
+    body, file), where `file` is the base name of the file whose #define
+    stands at the end; or None when the unit does not preprocess."""
     source = os.path.join(work, "macros-" + re.sub(r"\W", "_", header or "prelude") + ".c")
     with open(source, "w", encoding="latin-1") as out:
         out.write(prelude + (f"#include <{header}>\n" if header else ""))
-    status, stdout, _ = compiler_oracle.run([compiler, *_FLAGS, "-I", work, "-E", "-dM", source],
+    status, stdout, _ = compiler_oracle.run([compiler, *_FLAGS, "-I", work, "-E", "-dD", source],
                                             timeout=300)
     if status != 0:
         return None
     macros = {}
+    current = ""
     for line in stdout.splitlines():
+        if not line.startswith("#"):
+            continue
+        marker = _LINE_MARKER.match(line)
+        if marker:
+            current = os.path.basename(marker.group(1))
+            continue
         match = _DUMPED.match(line)
         if match:
             rest = match.group(3)
             if match.group(2):
                 rest = rest[rest.find(")") + 1:]
-            macros[match.group(1)] = (match.group(2) == "(", rest.strip())
+            macros[match.group(1)] = (match.group(2) == "(", rest.strip(), current)
+            continue
+        undef = _UNDEF.match(line)
+        if undef:
+            macros.pop(undef.group(1), None)
     return macros
 
 
 _NOT_AT_END = "not defined at the end of the unit (#undef, or only in a branch not taken)"
 _FUNCTION_LIKE = "function-like for the compiler"
 _EMPTY = "empty for the compiler"
+_OTHER_FILE = "defined by the header's text, but the definition at the end is another header's"
 _INCLUDED = "defined by a header that it includes, not by its own text"
 
 
-def select_names(definitions, macros, before):
+def select_names(header, definitions, macros, before):
     """The names of a header that are compared, and the others by reason.
 
-    `macros` is the compiler's list at the end of the unit, `before` the same
-    for the prelude alone. A name is compared when the header's text defines
-    it and the compiler holds it object-like with a replacement. Returns
-    (names, skipped): skipped maps each reason to its names.
+    `macros` is the compiler's record at the end of the unit, `before` the
+    same for the prelude alone. A name is compared when the header's text
+    defines it and the definition at the end of the unit is the header's,
+    object-like with a replacement. Returns (names, skipped): skipped maps
+    each reason to its names.
     """
     names = set()
     skipped = collections.defaultdict(set)
@@ -170,6 +186,8 @@ def select_names(definitions, macros, before):
         macro = macros.get(name)
         if macro is None:
             skipped[_NOT_AT_END].add(name)
+        elif macro[2] != header:
+            skipped[_OTHER_FILE].add(name)
         elif macro[0]:
             skipped[_FUNCTION_LIKE].add(name)
         elif not macro[1]:
@@ -210,26 +228,16 @@ def evaluation_entry(name, i):
             f"#endif")
 
 
-def redefinition_entry(name, body):
-    return f"#ifdef {name}\n#define {name} {body.decode('latin-1')}\n#endif"
-
-
 _VARIABLY_MODIFIED = re.compile(r"variably modified '?tavrin_i_(\d+)'? at file scope")
-_REDEFINED = re.compile(r'warning: "([A-Za-z_$][\w$]*)" redefined')
 _LABEL_REFERENCE = re.compile(r"^\s+\.long\s+([A-Za-z_.$][\w.$]*)\s*$", re.M)
 
 
-def ask_compiler(compiler, work, header, prelude, names, own_texts):
+def ask_compiler(compiler, work, header, prelude, names):
     """What the compiler makes of each name after `prelude` and the header:
-    name -> dict, or None when the unit does not compile.
-
-    own_texts maps the names defined with one text to that text, to check
-    whether the compiler's definition is the header's own.
-    """
+    name -> dict, or None when the unit does not compile."""
     base = os.path.join(work, re.sub(r"\W", "_", header))
     ordered = sorted(names)
     entries = {("v", name): evaluation_entry(name, i) for i, name in enumerate(ordered)}
-    entries.update({("d", name): redefinition_entry(name, body) for name, body in own_texts.items()})
     try:
         symbols, rejected, stderr = compiler_oracle.evaluate(
             compiler, [*_FLAGS, "-I", work], prelude + f"#include <{header}>\n", entries, base,
@@ -237,7 +245,6 @@ def ask_compiler(compiler, work, header, prelude, names, own_texts):
     except (compiler_oracle.PreludeFailure, subprocess.TimeoutExpired):
         return None
     not_ice = {int(m.group(1)) for m in _VARIABLY_MODIFIED.finditer(stderr)}
-    redefined = {m.group(1) for m in _REDEFINED.finditer(stderr)}
     with open(base + ".s", encoding="latin-1") as text:
         assembly = text.read()
     results = {}
@@ -252,7 +259,7 @@ def ask_compiler(compiler, work, header, prelude, names, own_texts):
         size = compiler_oracle.as_integer(symbols.get(f"_tavrin_z_{i}"))
         value = compiler_oracle.as_integer(symbols.get(f"_tavrin_v_{i}"))
         width = compiler_oracle.as_integer(symbols.get(f"_tavrin_w_{i}"))
-        result = {"state": "defined", "class": kind, "size": size, "elsewhere": name in redefined}
+        result = {"state": "defined", "class": kind, "size": size}
         if kind in _INTEGER_CLASSES and i not in not_ice and value is not None:
             result["integer"] = normalise(value, size)
         elif width:
@@ -337,7 +344,7 @@ class Figures:
     def __init__(self):
         self.counts = collections.Counter()
         self.wrong = []            # hard-rule violations
-        self.wrong_apart = []      # different numbers of names counted apart
+        self.no_lines = []         # integer macros the compiler has from the header and tavrin gave no line
         self.misses = collections.Counter()   # remark category -> count
         self.miss_examples = collections.defaultdict(list)
         self.string_misses = []
@@ -356,7 +363,7 @@ class Figures:
     def merge(self, other):
         self.counts.update(other.counts)
         self.wrong += other.wrong
-        self.wrong_apart += other.wrong_apart
+        self.no_lines += other.no_lines
         self.misses.update(other.misses)
         for key, examples in other.miss_examples.items():
             self.miss_examples[key] += examples
@@ -401,15 +408,12 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
         macros = compiler_macros(compiler, work, prelude, header)
         if macros is None:
             continue
-        names, skipped = select_names(definitions, macros, preludes[mode])
+        names, skipped = select_names(header, definitions, macros, preludes[mode])
         if not names:
             figures.headers["without object-like macros"] += 1
             figures.skip(header, skipped)
             return figures
-        texts = {n: set(definitions[n]) for n in names}
-        apart = {n for n in names if len(texts[n]) > 1}
-        own = {n: definitions[n][0][1] for n in names if n not in apart}
-        results = ask_compiler(compiler, work, header, prelude, names, own)
+        results = ask_compiler(compiler, work, header, prelude, names)
         if results is not None:
             break
     else:
@@ -420,30 +424,16 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
     figures.skip(header, skipped)
     converted = convert(tavrin, path)
 
-    # Names whose value in tavrin depends on a name counted apart.
-    def depends_on_apart(name, seen):
-        for f, body in definitions.get(name, ()):
-            for ref in referenced_names(body):
-                if ref in seen:
-                    continue
-                seen.add(ref)
-                if ref in apart or (ref in results and results[ref].get("elsewhere")):
-                    return ref
-                if ref in definitions:
-                    found = depends_on_apart(ref, seen)
-                    if found:
-                        return found
-        return None
-
     for name in sorted(names):
         result = results.get(name, {})
-        group = ("apart" if name in apart else "elsewhere" if result.get("elsewhere") else "once")
+        group = "once"
         line = converted.get(name)
         if "integer" in result:
             expected = result["integer"]
             figures.counts[f"integer {group}"] += 1
             if line is None:
                 outcome = "no line"
+                figures.no_lines.append(f"{header}: {name}")
             elif line[0] == "number" and line[1] == expected:
                 outcome = "same"
             elif line[0] == "cannot":
@@ -458,16 +448,7 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
                 outcome = "different"
                 shown = line[1] if line[0] == "number" else line[1].decode("gbk", errors="replace")
                 body = definitions[name][0][1].decode("latin-1")
-                entry = f"{header}: {name} = {body}: compiler {expected}, tavrin {shown}"
-                if group == "once":
-                    cause = depends_on_apart(name, {name})
-                    if cause:
-                        figures.counts["different, through a name counted apart"] += 1
-                        figures.wrong_apart.append(entry + f" (through {cause})")
-                    else:
-                        figures.wrong.append(entry)
-                else:
-                    figures.wrong_apart.append(entry + f" ({group})")
+                figures.wrong.append(f"{header}: {name} = {body}: compiler {expected}, tavrin {shown}")
             figures.counts[f"integer {group} {outcome}"] += 1
         elif "string" in result:
             if depends_on_position(name, definitions):
@@ -483,9 +464,7 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
                 outcome = "same"
             else:
                 outcome = "miss"
-                if group == "once" and depends_on_apart(name, {name}):
-                    figures.counts["string once miss, through a name counted apart"] += 1
-                elif group == "once":
+                if group == "once":
                     shown = line[0] + " " + (line[1].decode("gbk", errors="replace") if isinstance(line[1], bytes)
                                              else str(line[1])) if line else "no line"
                     figures.string_misses.append(f"{header}: {name}: compiler {expected!r}, tavrin {shown}")
@@ -525,22 +504,12 @@ def report(figures, seconds, cpu_seconds):
                + ", ".join(f"{v} {k}" for k, v in sorted(figures.headers.items())) + ")")
     once = c["integer once"]
     same = c["integer once same"]
-    out.append(f"Integer macros defined once in their header: {once}; the compiler's value: {same} "
-               f"({percentage(same, once)}); cannot be evaluated: {c['integer once cannot']}; "
+    out.append(f"Integer macros whose definition at the end is the header's: {once}; the compiler's value: "
+               f"{same} ({percentage(same, once)}); cannot be evaluated: {c['integer once cannot']}; "
                f"different number: {c['integer once different']}; no line: {c['integer once no line']}")
-    for group, label in (("apart", "defined more than once with different texts"),
-                         ("elsewhere", "whose compiler definition comes from another header")):
-        total = c[f"integer {group}"]
-        out.append(f"Integer macros {label} (counted apart): {total}; same: {c[f'integer {group} same']} "
-                   f"({percentage(c[f'integer {group} same'], total)}); cannot: {c[f'integer {group} cannot']}; "
-                   f"different: {c[f'integer {group} different']}; no line: {c[f'integer {group} no line']}")
-    all_integers = once + c["integer apart"] + c["integer elsewhere"]
-    all_same = same + c["integer apart same"] + c["integer elsewhere same"]
-    out.append(f"All integer macros: {all_integers}; the compiler's value: {all_same} ({percentage(all_same, all_integers)})")
     strings = c["string once"]
-    out.append(f"String macros defined once: {strings}; the compiler's text: {c['string once same']} "
-               f"({percentage(c['string once same'], strings)}); apart: {c['string apart']} "
-               f"(same {c['string apart same']}), elsewhere: {c['string elsewhere']} (same {c['string elsewhere same']})")
+    out.append(f"String macros whose definition at the end is the header's: {strings}; the compiler's text: "
+               f"{c['string once same']} ({percentage(c['string once same'], strings)})")
     unwritable = sum(v for k, v in c.items() if k.startswith("string not one-line") and len(k.split()) == 4)
     out.append(f"Strings that cannot be one-line texts: {unwritable}; tavrin says so for "
                f"{sum(v for k, v in c.items() if k.startswith('string not one-line') and k.endswith('cannot'))}")
@@ -569,8 +538,9 @@ def report(figures, seconds, cpu_seconds):
     out.append(f"String misses ({len(figures.string_misses)}), up to 20:")
     out += ["  " + s for s in figures.string_misses[:20]]
     out.append("")
-    out.append(f"Different numbers of names counted apart or through them ({len(figures.wrong_apart)}), up to 20:")
-    out += ["  " + w for w in figures.wrong_apart[:20]]
+    out.append(f"Integer macros without a line ({len(figures.no_lines)}), where tavrin's reading of a"
+               " condition differs from the compiler's, up to 20:")
+    out += ["  " + w for w in figures.no_lines[:20]]
     out.append("")
     out.append(f"Headers that do not compile ({len(figures.failed_headers)}): " + " ".join(sorted(figures.failed_headers)))
     return "\n".join(out) + "\n"
@@ -581,8 +551,8 @@ def targets_met(figures):
     problems = []
     if c["integer once"] == 0 or c["integer once same"] < 0.99 * c["integer once"]:
         problems.append("fewer than 99% of the integer macros get the compiler's value")
-    if figures.wrong or c["integer once no line"]:
-        problems.append("an integer macro gets a different number or no line")
+    if figures.wrong:
+        problems.append("an integer macro gets a different number")
     if any(k.startswith("string not one-line") and k.endswith("written") and v for k, v in c.items()):
         problems.append("a string that cannot be a one-line text is written as one")
     if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:

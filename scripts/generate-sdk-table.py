@@ -8,11 +8,13 @@ that includes the commonly used SDK headers (SDK_HEADERS below), so that the
 table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
 (UNICODE is not defined, as in an Easy Language program).
 
-- Macros: `-dM -E`, as the preprocessor holds them at the end of the unit
+- Macros: `-dD -E`, as the preprocessor holds them at the end of the unit
   (object-like and function-like; parameters without blanks; the body as the
-  preprocessor prints it). The compiler's own predefined macros are kept where
-  they describe the target (_WIN32, __stdcall, __SIZEOF_INT__, __INT_MAX__,
-  ...) and dropped where they describe this compiler or its options rather
+  preprocessor prints it), each with the header whose #define stands at the
+  end (its home): a header pasted whole defines its own names itself, so the
+  table must not answer for them. The compiler's own predefined macros are kept where
+  they describe the target (_WIN32, __i386__, __stdcall, __SIZEOF_INT__,
+  __INT_MAX__, ...) and dropped where they describe this compiler or its options rather
   than 32-bit Windows (__GNUC__, __VERSION__, __GCC_*, __OPTIMIZE__, i386, ...:
   see _COMPILER_ONLY).
 - Enumerators: the names are scanned from the `enum {...}` bodies of the
@@ -99,7 +101,7 @@ _COMPILER_ONLY = re.compile(
     r"^(__GNUC\w*|__GCC_\w+|__GXX_\w+|__VERSION__|__OPTIMIZE\w*|__NO_INLINE__|__STDC_\w+|"
     r"__REGISTER_PREFIX__|__USER_LABEL_PREFIX__|__PRAGMA_REDEFINE_EXTNAME|"
     r"__HAVE_SPECULATION_SAFE_VALUE|__LAHF_SAHF__|__SEG_FS|__SEG_GS|__code_model_\w+|"
-    r"__ATOMIC_\w+|__DEC\w*|__FLT_EVAL_METHOD\w*|__pentiumpro\w*|__i[3-6]86\w*|i[3-6]86|"
+    r"__ATOMIC_\w+|__DEC\w*|__FLT_EVAL_METHOD\w*|__pentiumpro\w*|__i[4-6]86\w*|i[3-6]86|"
     r"__tune_\w+|__SSP\w*|__FINITE_MATH_ONLY__)$")
 
 _KEYWORDS = set("""
@@ -138,17 +140,36 @@ def header_text():
     return "".join(parts)
 
 
+_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
+_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
+
+
 def read_macros(compiler, header, work):
-    """The macros at the end of the unit, minus the compiler-only predefined ones."""
+    """The macros at the end of the unit, minus the compiler-only predefined
+    ones: name -> (function_like, parameters, body, home), where home is the
+    base name of the header whose #define stands at the end ("" for the
+    compiler's own)."""
     status, predefined_text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-dM", "-E", os.devnull])
     if status != 0:
         raise compiler_oracle.CompilerFailure(stderr)
     predefined = {m.group(1) for m in map(_DEFINE.match, predefined_text.splitlines()) if m}
-    status, text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-dM", "-E", header], cwd=work)
+    status, text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-dD", "-E", header], cwd=work)
     if status != 0:
         raise compiler_oracle.CompilerFailure(stderr)
     macros = {}
+    home = ""
     for line in text.splitlines():
+        if not line.startswith("#"):
+            continue
+        marker = _LINE_MARKER.match(line)
+        if marker:
+            file = marker.group(1)
+            home = "" if file.startswith("<") or file == header else os.path.basename(file)
+            continue
+        undef = _UNDEF.match(line)
+        if undef:
+            macros.pop(undef.group(1), None)
+            continue
         match = _DEFINE.match(line)
         if not match:
             continue
@@ -157,7 +178,7 @@ def read_macros(compiler, header, work):
             continue
         function_like = match.group(2) is not None
         parameters = re.sub(r"\s+", "", match.group(3)) if function_like else ""
-        macros[name] = (function_like, parameters, (match.group(4) or "").strip())
+        macros[name] = (function_like, parameters, (match.group(4) or "").strip(), home)
     return macros
 
 
@@ -354,11 +375,18 @@ def write_table(path, compiler_version, macros, enumerators, types):
     out.append(f"// {len(macros)} macros, {len(enumerators)} enumerators, {len(types)} types.\n")
     out.append('#include "csemantics/SdkTable.h"\n\n#include <cstdint>\n#include <string_view>\n\n')
     out.append("namespace tavrin::csemantics {\nnamespace {\n\nusing namespace std::string_view_literals;\n\n")
+    # The macros' homes, by the position of their names in kHeaders; 0 is none.
+    homes = [""] + sorted({macro[3] for macro in macros.values()} - {""}, key=byte_order)
+    home_index = {home: i for i, home in enumerate(homes)}
+    out.append("constexpr std::string_view kHeaders[] = {\n")
+    for home in homes:
+        out.append(f"    {cpp_string(home)},\n")
+    out.append("};\n\n")
     out.append("constexpr SdkMacro kMacros[] = {\n")
     for name in sorted(macros, key=byte_order):
-        function_like, parameters, body = macros[name]
+        function_like, parameters, body, home = macros[name]
         out.append(f"    {{{cpp_string(name)}, {'true' if function_like else 'false'}, "
-                   f"{cpp_string(parameters)}, {cpp_string(body)}}},\n")
+                   f"{cpp_string(parameters)}, {cpp_string(body)}, {home_index[home]}}},\n")
     out.append("};\n\nconstexpr SdkEnumerator kEnumerators[] = {\n")
     for name in sorted(enumerators, key=byte_order):
         value = enumerators[name]
@@ -377,7 +405,8 @@ def write_table(path, compiler_version, macros, enumerators, types):
     out.append("  static constexpr SdkTable table{kMacros, kEnumerators, kTypes,\n"
                "                                 {{kMacroHashes, kMacroEntries},\n"
                "                                  {kEnumeratorHashes, kEnumeratorEntries},\n"
-               "                                  {kTypeHashes, kTypeEntries}}};\n")
+               "                                  {kTypeHashes, kTypeEntries}},\n"
+               "                                 kHeaders};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)

@@ -240,6 +240,9 @@ class DefinitionCollector {
   [[nodiscard]] const DefinitionList& list() const { return list_; }
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
+  void addOwnHome(std::uint16_t home) {
+    if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
+  }
 
   void beginEnumeration(std::string name) {
     list_.enumerations_.push_back(std::move(name));
@@ -416,14 +419,11 @@ std::optional<std::string_view> guardName(Directive directive, const std::vector
   return std::nullopt;
 }
 
-// Whether the directive after `from` (where the line of the text's first
-// conditional directive ends; only #include, #pragma and the like stand
-// before that one) defines `name`, which that conditional tests, without a
-// value: then the text is guarded by `name`. Where the guard's group closes
-// does not matter: real headers (winbase.h) put more after it. Only asked
-// when the name is defined already, by the SDK table, where the answer
-// decides whether the text is read at all; a default value for a name the
-// table has (`#ifndef MAX_PATH` `#define MAX_PATH 260`) is no guard.
+// Whether the directive after `from` (where the line of a conditional
+// directive that tests `name` ends) defines `name` without a value: then the
+// conditional is an include guard. Where the guard's group closes does not
+// matter (winbase.h puts more after it), nor what comes before it
+// (winioctl.h has other groups first).
 bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view name) {
   PpLexer lexer(text, from, true, false);
   for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
@@ -465,7 +465,13 @@ class SourceReader final : public EnumerationReader::Handler {
  private:
   // `end`: where the directive's line ends.
   void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
-                   bool mayBeGuard);
+                   bool fromSource);
+  // The SDK header whose include guard this conditional is, if it is one:
+  // `#ifndef NAME` (or `#if !defined NAME`) where NAME is a guard of the
+  // table's (empty, with a home) that the text has not defined, right
+  // before the text's `#define NAME` without a value.
+  std::optional<std::uint16_t> guardedHome(Directive directive, const std::vector<PpToken>& rest,
+                                           std::size_t end) const;
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
   Text problemReason(const Definition& definition) const;
@@ -491,7 +497,7 @@ Text SourceReader::problemReason(const Definition& definition) const {
 }
 
 void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
-                               bool mayBeGuard) {
+                               bool fromSource) {
   const auto ask = [&]() -> ConditionalGroups::Condition {
     switch (directive) {
       case Directive::Ifdef:
@@ -514,12 +520,15 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
         groups_.enterIf(false, line);
         return;
       }
-      // The source's own guard is entered, even where the SDK table defines
-      // its name.
-      const std::optional<std::string_view> guard = mayBeGuard ? guardName(directive, rest) : std::nullopt;
-      if (guard && macros_.find(*guard) != nullptr && isIncludeGuard(text_, end, *guard)) {
-        groups_.enterIf(true, line);
-        return;
+      // An SDK header's own guard is entered, though the table defines its
+      // name: the text is that header, read for the first time, and the
+      // table's macros from that header are the text's own to define.
+      if (fromSource) {
+        if (const std::optional<std::uint16_t> home = guardedHome(directive, rest, end)) {
+          collector_.addOwnHome(*home);
+          groups_.enterIf(true, line);
+          return;
+        }
       }
       const ConditionalGroups::Condition condition = ask();
       if (!condition) ++collector_.summary().unreadableConditions;
@@ -557,6 +566,16 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
     default:
       return;
   }
+}
+
+std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, const std::vector<PpToken>& rest,
+                                                       std::size_t end) const {
+  const std::optional<std::string_view> guard = guardName(directive, rest);
+  if (!guard || collector_.list().lookup(*guard).kind != NameState::Kind::Unknown) return std::nullopt;
+  const SdkMacro* macro = sdk_.findMacro(*guard);
+  if (macro == nullptr || macro->functionLike || !macro->body.empty() || macro->home == 0) return std::nullopt;
+  if (!isIncludeGuard(text_, end, *guard)) return std::nullopt;
+  return macro->home;
 }
 
 void SourceReader::beginEnumeration(std::string_view tag) {
@@ -620,7 +639,6 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   groups_ = ConditionalGroups();
   enumerations_ = EnumerationReader(*this);
   PpLexer lexer(text, 0, true, false);
-  bool beforeConditionals = true;  // only #include, #pragma and the like so far
 
   // The line of an offset, for offsets that only ever grow: line feeds and
   // splices are counted from the last offset asked.
@@ -673,11 +691,9 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
       }
       if (directive == Directive::Define) name = lexer.next();
       if (directive != Directive::Define || name.kind != PpKind::Identifier) {
-        const bool mayBeGuard = beforeConditionals && fromSource;
-        if (directive != Directive::Other) beforeConditionals = false;
         if (directive != Directive::Define && directive != Directive::Other) {
           std::vector<PpToken> rest = restOfLine(lexer);
-          conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), mayBeGuard);
+          conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), fromSource);
         } else if (name.kind != PpKind::Newline) {
           lexer.skipLine();
         }
@@ -685,7 +701,6 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
         continue;
       }
     }
-    beforeConditionals = false;
 
     const std::size_t at = lineOf(directiveOffset);
     if (!groups_.reading()) {

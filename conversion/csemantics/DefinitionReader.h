@@ -14,10 +14,11 @@
 // `#else` and `#endif` decide which groups are read (ConditionalGroups.h).
 // A condition sees the source's definitions made before it, over the SDK
 // table's macros (which describe a 32-bit ANSI program), and `#undef` hides
-// a table's name as well. The source's own include guard is entered as on a
-// first inclusion, even when the table defines its name, because the table
-// holds the guards of the SDK's headers and a pasted header is being read
-// for the first time.
+// a table's name as well. The include guard of an SDK header is entered as
+// on a first inclusion, even though the table defines its name: the table
+// holds the SDK's headers as they are after their inclusion, and a pasted
+// header is being read for the first time; the table's macros from that
+// header are then the source's own to define.
 //
 // Definitions in groups not taken are counted and not kept. A definition in
 // a group whose condition cannot be read (a syntax error, a division by
@@ -33,6 +34,7 @@
 // (A text of 4 GiB or more is read up to there: positions are kept in 32 bits.)
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -151,6 +153,14 @@ class DefinitionList {
 
   [[nodiscard]] const ReadingSummary& summary() const { return summary_; }
 
+  // Whether the source is the SDK header `home` (SdkMacro::home), told by
+  // its include guard: the table's macros from that header are the
+  // source's own to define.
+  [[nodiscard]] bool isOwnHome(std::uint16_t home) const {
+    return home != 0 && std::find(ownHomes_.begin(), ownHomes_.end(), home) != ownHomes_.end();
+  }
+  [[nodiscard]] bool hasOwnHome() const { return !ownHomes_.empty(); }
+
   // The source's enumerators in source order, what names each enumeration
   // ("enum TAG", or its typedef name when it has no tag), and why the ones
   // without a value have none.
@@ -198,6 +208,7 @@ class DefinitionList {
   // Names that `#undef` removed before the source defined them.
   std::vector<std::string_view> removedOnly_;
   ReadingSummary summary_;
+  std::vector<std::uint16_t> ownHomes_;
 };
 
 // `sdk` answers the conditions' questions about names the source has not

@@ -54,6 +54,10 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
     if (!macro) macro = std::make_unique<MacroDefinition>(macroOf(definition));
     return macro.get();
   }
+  if (definitions_.hasOwnHome()) {
+    const SdkMacro* macro = sdk_.findMacro(name);
+    if (macro != nullptr && definitions_.isOwnHome(macro->home)) return nullptr;
+  }
   if (const auto cached = fromSdk_.find(name); cached != fromSdk_.end()) return cached->second.get();
   if (const SdkMacro* macro = sdk_.findMacro(name)) {
     auto definition = std::make_unique<MacroDefinition>(macroFromSdk(*macro));

@@ -8,7 +8,9 @@
 // In this order: the definition the name has in the source (at the end of
 // the text once it is read, or at the point the reader has reached while it
 // reads: C expands lazily, so only that one matters); nothing, when `#undef`
-// removed the name; the SDK table's macro; and last the SDK's text macros
+// removed the name; the SDK table's macro, unless it comes from the SDK
+// header that the source itself is (DefinitionList::isOwnHome); and last the
+// SDK's text macros
 // TEXT, _T, _TEXT and __TEXT as a program without UNICODE sees them, for an
 // SDK table that lacks them. The source's and the table's macros are
 // tokenized on first use and kept. A definition's address identifies its

@@ -33,6 +33,9 @@ struct SdkMacro {
   bool functionLike = false;
   std::string_view parameters;
   std::string_view body;
+  // The header whose #define the table holds, by its place in
+  // SdkTable::headers(); 0 where none is known (the compiler's own macros).
+  std::uint16_t home = 0;
 };
 
 // An enumeration constant and its value.
@@ -82,8 +85,9 @@ class SdkTable {
   // Each span must be sorted by name and hold each name once; each index,
   // if given, must cover its array.
   constexpr SdkTable(std::span<const SdkMacro> macros, std::span<const SdkEnumerator> enumerators,
-                     std::span<const SdkType> types, SdkIndexes indexes = {}) noexcept
-      : macros_(macros), enumerators_(enumerators), types_(types), indexes_(indexes) {}
+                     std::span<const SdkType> types, SdkIndexes indexes = {},
+                     std::span<const std::string_view> headers = {}) noexcept
+      : macros_(macros), enumerators_(enumerators), types_(types), indexes_(indexes), headers_(headers) {}
 
   // Null when the table does not have the name.
   [[nodiscard]] const SdkMacro* findMacro(std::string_view name) const noexcept;
@@ -94,12 +98,15 @@ class SdkTable {
   [[nodiscard]] std::span<const SdkEnumerator> enumerators() const noexcept { return enumerators_; }
   [[nodiscard]] std::span<const SdkType> types() const noexcept { return types_; }
   [[nodiscard]] const SdkIndexes& indexes() const noexcept { return indexes_; }
+  // The headers that macros name as their home; the first is "", for none.
+  [[nodiscard]] std::span<const std::string_view> headers() const noexcept { return headers_; }
 
  private:
   std::span<const SdkMacro> macros_;
   std::span<const SdkEnumerator> enumerators_;
   std::span<const SdkType> types_;
   SdkIndexes indexes_;
+  std::span<const std::string_view> headers_;
 };
 
 // The table of the Windows SDK, generated from the mingw-w64 headers.

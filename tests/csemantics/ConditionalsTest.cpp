@@ -120,13 +120,22 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
        ".常量 A, \"1\"\r\n.常量 B, \"2\"\r\n", "0 not taken, 0 undefined, 0 problems"},
       {"#include <winapifamily.h>\n#pragma once\n#ifndef _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif",
        ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
-      // Not a guard: not the first conditional, or the name defined is
-      // another, or it is given a value.
-      {"#define A 1\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", ".常量 A, \"1\"\r\n",
-       "2 not taken, 0 undefined, 0 problems"},
-      {"#ifdef X\n#endif\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", "",
-       "2 not taken, 0 undefined, 0 problems"},
+      // A guard need not be the first conditional (winioctl.h).
+      {"#ifdef X\n#endif\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", ".常量 B, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      // Not a guard: the name defined is another, or it is given a value.
+      {"#ifndef _WINUSER_\n#define _WINUSER_ 1\n#define B 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
       {"#ifndef _WINUSER_\n#define OTHER_\n#define A 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+      // The table's macros from the header that the text is are the text's
+      // own to define; a fragment without the guard sees them.
+      {"#ifndef _WINUSER_\n#define _WINUSER_\n#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#endif\n"
+       "#endif",
+       ".常量 CCHILDREN_TITLEBAR, \"6\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#ifndef _WINUSER_\n#define _WINUSER_\n#define B CCHILDREN_TITLEBAR\n#define C WM_USER\n#endif",
+       ".常量 B, , , 无法计算：未定义的名称 CCHILDREN_TITLEBAR：CCHILDREN_TITLEBAR\r\n.常量 C, \"1024\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#endif\n#define B CCHILDREN_TITLEBAR",
+       ".常量 B, \"5\"\r\n", "1 not taken, 0 undefined, 0 problems"},
       // A default for a name the table has: the table's value stands.
       {"#ifndef WM_USER\n#define WM_USER 5\n#endif\n#define B WM_USER", ".常量 B, \"1024\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},

@@ -1,18 +1,23 @@
 #include "TestSdkTable.h"
 
 #include <array>
+#include <string_view>
 
 namespace tavrin::csemantics::test {
 namespace {
 
-constexpr std::array<SdkMacro, 7> kMacros = {{
+// winuser.h is the home of two of the macros, as the SDK's headers are.
+constexpr std::array<std::string_view, 2> kHeaders = {"", "winuser.h"};
+
+constexpr std::array<SdkMacro, 8> kMacros = {{
+    {"CCHILDREN_TITLEBAR", false, "", "5", 1},
     {"CTL_CODE", true, "DeviceType,Function,Method,Access",
      "(((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))"},
     {"MAKEINTRESOURCEA", true, "i", "((LPSTR)((ULONG_PTR)((WORD)(i))))"},
     {"WM_USER", false, "", "0x0400"},
     {"_HRESULT_TYPEDEF_", true, "_sc", "((HRESULT)_sc)"},
     {"_WIN32", false, "", "1"},
-    {"_WINUSER_", false, "", ""},
+    {"_WINUSER_", false, "", "", 1},
     {"__MSABI_LONG", true, "x", "x ## l"},
 }};
 
@@ -42,7 +47,7 @@ constexpr std::array<SdkType, 14> kTypes = {{
 }  // namespace
 
 const SdkTable& testSdkTable() {
-  static constexpr SdkTable table(kMacros, kEnumerators, kTypes);
+  static constexpr SdkTable table(kMacros, kEnumerators, kTypes, {}, kHeaders);
   return table;
 }
 
