@@ -1,5 +1,6 @@
 #include "ConvertCommand.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "CommandLineOptions.h"
 #include "ConstantConverter.h"
@@ -24,7 +26,8 @@ constexpr const char* kProgram = "tavrin-convert";
 
 constexpr const char* kUsage =
     "Usage: tavrin-convert [--utf8] [--values=hex|c] [--quiet]\n"
-    "                      [--engine=auto|vbscript|portable] [FILE...]\n"
+    "                      [--engine=auto|vbscript|portable]\n"
+    "                      [-D NAME[=VALUE]] [-U NAME] [-imacros FILE] [FILE...]\n"
     "Converts C #define lines into Easy Language constant declarations and writes\n"
     "them to standard output. Reads each FILE in turn; standard input when no FILE\n"
     "is given, or for -.\n"
@@ -40,6 +43,15 @@ constexpr const char* kUsage =
     "  --engine=NAME    for --values=hex only: auto (default): VBScript.RegExp\n"
     "                   where it can be created, the portable engine otherwise;\n"
     "                   vbscript; portable\n"
+    "  -D NAME[=VALUE]  for --values=c only: define NAME (as 1, or as VALUE)\n"
+    "                   before each file, as a compiler's -D does; also -DNAME\n"
+    "  -U NAME          for --values=c only: undefine NAME before each file, a\n"
+    "                   name of the Windows SDK too\n"
+    "  -imacros FILE    for --values=c only: read the definitions of FILE before\n"
+    "                   each file; FILE itself gives no line\n"
+    "                   (These apply in the order given. The Windows SDK's own\n"
+    "                   names stay as a 32-bit ANSI program sees them: -DUNICODE\n"
+    "                   changes what the files' own #ifdef UNICODE selects.)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -51,6 +63,8 @@ struct Options {
   bool cValues = false;
   bool quiet = false;
   std::string engine = "auto";
+  // -D, -U and -imacros, in the order given: each is read before each file.
+  std::vector<cli::ReadOption> predefined;
   std::vector<std::string> files;
 };
 
@@ -145,7 +159,60 @@ constexpr cli::OptionSpec kOptionSpecs[] = {
     {"--help"},  {"-h"},         {"--version"},
     {"--utf8"},  {"--quiet"},    {"--values", cli::OptionValue::required},
     {"--engine", cli::OptionValue::required},
+    {"-D", cli::OptionValue::required},
+    {"-U", cli::OptionValue::required},
+    {"-imacros", cli::OptionValue::required},
 };
+
+// Whether `text` begins with a C identifier, and where it ends.
+std::size_t identifierLength(std::string_view text) {
+  const auto isStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  const auto isPart = [&](char c) { return isStart(c) || std::isdigit(static_cast<unsigned char>(c)); };
+  if (text.empty() || !isStart(text[0])) return 0;
+  std::size_t length = 1;
+  while (length < text.size() && isPart(text[length])) ++length;
+  return length;
+}
+
+// Why a -D or -U is malformed, or empty when it is not: -D takes NAME,
+// NAME=VALUE or NAME(PARAMETERS)=BODY, -U a NAME alone.
+std::string malformedMacroOption(const cli::ReadOption& option) {
+  const std::string_view value = option.value;
+  const std::size_t name = identifierLength(value);
+  const std::string what = std::string(option.name) + " '" + option.value + "'";
+  if (name == 0) return what + ": a macro name must begin it";
+  if (option.name == "-U") return name == value.size() ? "" : what + ": -U takes a macro name alone";
+  if (name == value.size() || value[name] == '=') return "";
+  if (value[name] == '(' && value.find(')', name) != std::string_view::npos) {
+    const std::size_t close = value.find(')', name);
+    if (close + 1 == value.size() || value[close + 1] == '=') return "";
+  }
+  return what + ": expected NAME or NAME=VALUE";
+}
+
+// The directives that -D, -U and -imacros stand for, in their order, as a
+// text that C semantics reads before each file (code page 936, as the files).
+std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, std::ostream& err) {
+  std::string prelude;
+  for (const cli::ReadOption& option : options) {
+    if (option.name == "-imacros") {
+      prelude += toText(option.value, readFile(option.value), utf8, err);
+      prelude += '\n';
+      continue;
+    }
+    // The command line is UTF-8; the reader reads code page 936.
+    const Text value = fromUtf8(option.value);
+    if (option.name == "-U") {
+      prelude += "#undef " + value + "\n";
+      continue;
+    }
+    const std::size_t equals = value.find('=');
+    prelude += "#define ";
+    prelude += equals == std::string::npos ? value + " 1" : value.substr(0, equals) + " " + value.substr(equals + 1);
+    prelude += '\n';
+  }
+  return prelude;
+}
 
 // The options, or nullopt with `status` set when there is nothing to convert:
 // help or the version was asked for (0), or the command line is wrong (2,
@@ -171,12 +238,22 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         errors.push_back("unknown value reading '" + option.value + "'");
       }
       options.cValues = option.value == "c";
+    } else if (option.name == "-D" || option.name == "-U" || option.name == "-imacros") {
+      if (option.name != "-imacros") {
+        if (std::string malformed = malformedMacroOption(option); !malformed.empty()) {
+          errors.push_back(std::move(malformed));
+        }
+      }
+      options.predefined.push_back(option);
     } else if (option.name == "--engine") {
       if (option.value != "auto" && option.value != "vbscript" && option.value != "portable") {
         errors.push_back("unknown engine '" + option.value + "'");
       }
       options.engine = option.value;
     }
+  }
+  if (!options.predefined.empty() && !options.cValues && !help && !version) {
+    errors.push_back(std::string(options.predefined.front().name) + " needs --values=c");
   }
   if (!errors.empty()) {
     status = usageError(err, errors);
@@ -219,6 +296,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     // leaves standard output empty.
     std::vector<std::string> results;
     std::vector<std::string> summaries;
+    const std::string prelude = preludeOf(options->predefined, options->utf8, err);
     for (const std::string& name : options->files) {
       const bool standardInput = name == "-";
       const std::string shownName = standardInput ? "standard input" : name;
@@ -226,7 +304,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
       const Text text = toText(shownName, std::move(bytes), options->utf8, err);
       Text converted;
       if (options->cValues) {
-        csemantics::Conversion conversion = csemantics::convertWithCSemantics(text);
+        csemantics::Conversion conversion = csemantics::convertWithCSemantics(text, prelude);
         converted = std::move(conversion.declarations);
         summaries.push_back(summaryLine(shownName, conversion.summary));
       } else {

@@ -164,6 +164,16 @@ const struct UsageCase {
     {{"--values"}, "option '--values' needs a value: --values=VALUE"},
     {{"--utf8=yes"}, "option '--utf8' takes no value"},
     {{"--help", "--bogus"}, "unknown option '--bogus'"},
+    // The compiler's macro options, which C semantics alone reads.
+    {{"-DUNICODE"}, "-D needs --values=c"},
+    {{"-U", "_WIN32", "--values=hex"}, "-U needs --values=c"},
+    {{"--values=c", "-D"}, "option '-D' needs a value"},
+    {{"--values=c", "-D1X"}, "-D '1X': a macro name must begin it"},
+    {{"--values=c", "-D", "=1"}, "-D '=1': a macro name must begin it"},
+    {{"--values=c", "-DX 1"}, "-D 'X 1': expected NAME or NAME=VALUE"},
+    {{"--values=c", "-DF(x"}, "-D 'F(x': expected NAME or NAME=VALUE"},
+    {{"--values=c", "-UX=1"}, "-U 'X=1': -U takes a macro name alone"},
+    {{"--values=c", "-imacros"}, "option '-imacros' needs a value"},
     // Every bad option is reported, not only the first.
     {{"--bogus", "--engine=perl"}, "unknown option '--bogus'\n"
                                    "tavrin-convert: unknown engine 'perl'\n"},
@@ -243,6 +253,42 @@ TEST_F(ConvertCommandTest, CValuesKnowTheWindowsSdk) {
   }
   EXPECT_EQ(run({"--values=c", "--quiet"}, "#define S TEXT(\"ab\")").out,
             fromUtf8(".常量 S, \"“ab”\"\r\n"));
+}
+
+// -D, -U and -imacros, in their order, before every file: they change what
+// the files' own conditions and expansions see, and give no line.
+TEST_F(ConvertCommandTest, CValuesWithTheCompilersMacroOptions) {
+  const std::string header = file(u8"h.h",
+      "#ifdef UNICODE\n#define S L\"w\"\n#else\n#define S \"n\"\n#endif\n"
+      "#if _WIN32_WINNT == 0x0501\n#define XP 1\n#endif\n"
+      "#ifdef _WIN32\n#define X 32\n#endif\n"
+      "#define M (MINE + E7 + TWICE(2))\n");
+  const std::string macros = file(u8"m.h", "#define MINE 40\nenum { E7 = 7 };\n#define TWICE(x) ((x) * 2)\n");
+  const struct Case {
+    std::vector<std::string> options;
+    std::string expected;  // UTF-8
+  } kCases[] = {
+      {{}, ".常量 S, \"“n”\"\r\n.常量 X, \"32\"\r\n.常量 M, , , 无法计算：未定义的名称 MINE：(MINE + E7 + TWICE(2))\r\n"},
+      {{"-DUNICODE", "-D", "_WIN32_WINNT=0x0501", "-U_WIN32", "-imacros", macros},
+       ".常量 S, \"“w”\"\r\n.常量 XP, \"1\"\r\n.常量 M, \"51\"\r\n"},
+      // Later options see earlier ones, as in the compiler.
+      {{"-DUNICODE", "-UUNICODE", "-DMINE=1", "-DE7=2", "-DTWICE(y)=y"},
+       ".常量 S, \"“n”\"\r\n.常量 X, \"32\"\r\n.常量 M, \"5\"\r\n"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = {"--values=c", "--quiet", "--utf8"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(header);
+    SCOPED_TRACE(c.expected);
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.expected);
+  }
+  // A file of -imacros that cannot be read is an input that cannot be read.
+  const Outcome missing = run({"--values=c", "-imacros", (folder_ / "none.h").string(), header});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("none.h"), std::string::npos) << missing.err;
 }
 
 TEST_F(ConvertCommandTest, CValuesInUtf8AndWithoutAnEngine) {

@@ -234,8 +234,8 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 // The lines of every definition of `source`, in parts. The definitions are
 // gone when this returns, before the parts are joined.
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
-                                 ReadingSummary& reading) {
-  const DefinitionList definitions = readDefinitions(source, sdk);
+                                 std::string_view prelude, ReadingSummary& reading) {
+  const DefinitionList definitions = readDefinitions(source, sdk, prelude);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
@@ -257,9 +257,10 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
 
 }  // namespace
 
-Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads) {
+Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads,
+                                 std::string_view prelude) {
   ReadingSummary reading;
-  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, reading);
+  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, asText(prelude), reading);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.undefined = reading.undefined;

@@ -49,9 +49,13 @@ struct Conversion {
 
 // Large sources are evaluated by up to `threads` threads at once (0: one a
 // processor, up to eight); the result does not depend on how many.
-[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0);
+// `prelude` is read before the source and gives no line: directives and
+// declarations such as a compiler's -D, -U and -imacros give
+// ("#define UNICODE 1\n#undef _WIN32\n").
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0,
+                                               std::string_view prelude = {});
 
 // With the table of the Windows SDK (windowsSdkTable()).
-[[nodiscard]] Conversion convertWithCSemantics(std::string_view source);
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, std::string_view prelude = {});
 
 }  // namespace tavrin::csemantics

@@ -5,8 +5,8 @@
 
 namespace tavrin::csemantics {
 
-Conversion convertWithCSemantics(std::string_view source) {
-  return convertWithCSemantics(source, windowsSdkTable());
+Conversion convertWithCSemantics(std::string_view source, std::string_view prelude) {
+  return convertWithCSemantics(source, windowsSdkTable(), 0, prelude);
 }
 
 }  // namespace tavrin::csemantics
