@@ -530,6 +530,9 @@ TEST_F(SystemMenuGuiTest, TheCSemanticsItemSwitchesVcToEBackAndForth) {
   // The 32-bit program's branch, not the first definition.
   EXPECT_EQ(convert(L"#ifdef _WIN64\r\n#define PTR_SIZE 8\r\n#else\r\n#define PTR_SIZE 4\r\n#endif\r\n"),
             L".常量 PTR_SIZE, \"4\"\r\n");
+  // Enumerators are constants too, and serve later values.
+  EXPECT_EQ(convert(L"typedef enum { RED = 1, GREEN } Color;\r\n#define C2 (GREEN + 1)\r\n"),
+            L".常量 RED, \"1\", , Color\r\n.常量 GREEN, \"2\", , Color\r\n.常量 C2, \"3\"\r\n");
   chooseCSemantics();
   EXPECT_EQ(convert(source), hex) << "unchecked again";
 }
