@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes header-like text for the benchmarks: #define lines with the values
 real Windows headers have (hexadecimal with and without L, decimal, negative,
-parenthesised, names of other constants), among comments, prototypes and
-blank lines. The same seed gives the same bytes.
+parenthesised, names of other constants), among comments, prototypes,
+structures, enumerations, #ifdef _WIN64 groups and blank lines. The same seed
+gives the same bytes.
 
   make_header.py --seed 1 --bytes 1048576 > 1mb.h
   make_header.py --seed 1 --definitions 20000 --bytes 1048576 > defs.h
@@ -45,8 +46,26 @@ def definition(rng):
     return line + "\r\n"
 
 
+def enumeration(rng):
+    tag = name(rng)
+    enumerators = []
+    for i in range(rng.randint(3, 6)):
+        enumerators.append("    %s_%d%s,%s\r\n" % (tag, i, " = %d" % rng.randrange(1000) if i == 0 else "",
+                                                   " // %s" % rng.choice(PARTS).lower() if i % 2 else ""))
+    return "typedef enum _%s {\r\n%s} %s;\r\n" % (tag, "".join(enumerators), tag.title().replace("_", ""))
+
+
+def conditional(rng):
+    n = name(rng)
+    return "#ifdef _WIN64\r\n#define %s 8\r\n#else\r\n#define %s 4\r\n#endif\r\n" % (n, n)
+
+
 def filler(rng):
-    kind = rng.randrange(4)
+    kind = rng.randrange(6)
+    if kind == 4:
+        return enumeration(rng)
+    if kind == 5:
+        return conditional(rng)
     if kind == 0:
         return "\r\n"
     if kind == 1:

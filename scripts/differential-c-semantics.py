@@ -130,15 +130,37 @@ _LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
 _UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
 
 
-def compiler_macros(compiler, work, prelude, header=None):
+class Prelude:
+    """What a mode's prelude leaves: its macros with their files
+    (compiler_macros), and a file of its definitions that -imacros reads
+    before a header, so that each header is preprocessed without
+    preprocessing windows.h again (a tenth of the time)."""
+
+    def __init__(self, compiler, work, mode, text):
+        self.macros = compiler_macros(compiler, work, text)
+        self.state = None
+        if self.macros is None or not text:
+            return
+        predefined = compiler_macros(compiler, work, "")
+        self.state = os.path.join(work, "state-" + re.sub(r"\W", "_", mode) + ".h")
+        with open(self.state, "w", encoding="latin-1") as out:
+            for name, (function_like, body, _, parameters) in self.macros.items():
+                if name not in predefined:
+                    out.write(f"#define {name}{parameters} {body}\n")
+
+
+def compiler_macros(compiler, work, prelude, header=None, state=None):
     """The macros defined at the end of `prelude` and then the header, as the
     compiler's record of the unit (-E -dD) shows them: name -> (function_like,
-    body, file), where `file` is the base name of the file whose #define
-    stands at the end; or None when the unit does not preprocess."""
+    body, file, parameters), where `file` is the base name of the file whose
+    #define stands at the end; or None when the unit does not preprocess.
+    With `state` (a Prelude), its definitions are read first (-imacros) and
+    keep the files its own record gives them."""
     source = os.path.join(work, "macros-" + re.sub(r"\W", "_", header or "prelude") + ".c")
     with open(source, "w", encoding="latin-1") as out:
         out.write(prelude + (f"#include <{header}>\n" if header else ""))
-    status, stdout, _ = compiler_oracle.run([compiler, *_FLAGS, "-I", work, "-E", "-dD", source],
+    imacros = ["-imacros", state.state] if state is not None and state.state else []
+    status, stdout, _ = compiler_oracle.run([compiler, *_FLAGS, "-I", work, *imacros, "-E", "-dD", source],
                                             timeout=300)
     if status != 0:
         return None
@@ -154,9 +176,14 @@ def compiler_macros(compiler, work, prelude, header=None):
         match = _DUMPED.match(line)
         if match:
             rest = match.group(3)
+            parameters = ""
             if match.group(2):
+                parameters = "(" + rest[:rest.find(")") + 1]
                 rest = rest[rest.find(")") + 1:]
-            macros[match.group(1)] = (match.group(2) == "(", rest.strip(), current)
+            file = current
+            if imacros and current == os.path.basename(state.state):
+                file = state.macros.get(match.group(1), (None, None, current))[2]
+            macros[match.group(1)] = (match.group(2) == "(", rest.strip(), file, parameters)
             continue
         undef = _UNDEF.match(line)
         if undef:
@@ -398,17 +425,17 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
 
 
 def compare_header_or_fail(tavrin, compiler, work, path, preludes):
-    """`preludes` holds, for each mode, the compiler's list of the macros that
-    the prelude alone defines (compiler_macros)."""
+    """`preludes` holds, for each mode, its Prelude."""
     figures = Figures()
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
     for mode, prelude in _MODES:
-        macros = compiler_macros(compiler, work, prelude, header)
+        state = preludes[mode]
+        macros = compiler_macros(compiler, work, "" if state.state else prelude, header, state)
         if macros is None:
             continue
-        names, skipped = select_names(header, definitions, macros, preludes[mode])
+        names, skipped = select_names(header, definitions, macros, state.macros)
         if not names:
             figures.headers["without object-like macros"] += 1
             figures.skip(header, skipped)
@@ -579,8 +606,8 @@ def main():
     figures = Figures()
     with tempfile.TemporaryDirectory(prefix="tavrin-differential-") as work:
         prepare_precompiled_windows_h(args.compiler, work)
-        preludes = {mode: compiler_macros(args.compiler, work, prelude) for mode, prelude in _MODES}
-        if any(macros is None for macros in preludes.values()):
+        preludes = {mode: Prelude(args.compiler, work, mode, prelude) for mode, prelude in _MODES}
+        if any(prelude.macros is None for prelude in preludes.values()):
             raise compiler_oracle.CompilerFailure("the preludes do not preprocess")
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             for result in pool.map(lambda h: compare_header(args.convert, args.compiler, work, h, preludes,

@@ -3,6 +3,8 @@
 // prefix, a name, and either a value field or the empty value of a constant
 // that could not be evaluated, ended by CR LF with no other line end; the
 // lines are as many as the summary says, and so are those not evaluated.
+// Its dictionary (csemantics.dict) gives it the words of conditional
+// directives and of enumerations to build texts from.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,11 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   check(lines == summary.written);
   check(notEvaluatedLines == summary.notEvaluated);
   check(summary.notEvaluated <= summary.written);
+  check(summary.enumerators <= summary.written);
 
-  // Without `#` (or its digraph `%:`) before the first zero byte there is no directive.
+  // Without `#` (or its digraph `%:`) before the first zero byte there is no
+  // directive: only enumerators give lines.
   const std::string_view text = source.substr(0, source.find('\0'));
   if (text.find('#') == std::string_view::npos && text.find("%:") == std::string_view::npos) {
-    check(summary.written + summary.functionLike + summary.empty + summary.redefinitions == 0);
+    check(summary.written == summary.enumerators);
+    check(summary.functionLike + summary.empty + summary.redefinitions + summary.notTaken + summary.undefined +
+              summary.conditionalProblems ==
+          0);
   }
+  // Without `enum` there is no enumerator.
+  if (text.find("enum") == std::string_view::npos) check(summary.enumerators == 0);
   return 0;
 }
