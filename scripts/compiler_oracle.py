@@ -221,6 +221,39 @@ def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, ti
     raise CompilerFailure(f"{compiler} still fails on {source} with every line dropped")
 
 
+_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
+_RECORDED_DEFINE = re.compile(r"^#define ([A-Za-z_$][\w$]*)(\(([^)]*)\))?(?: (.*))?$")
+_RECORDED_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
+
+
+def macro_record(preprocessed):
+    """The macros that a unit leaves, from the compiler's record of it
+    (`-E -dD`), which shows each #define and #undef as it is carried out,
+    under the line markers of the file it stands in: name -> (function_like,
+    parameters, body, file). `parameters` is the list as written between the
+    parentheses, `file` the path of the file whose #define stands at the end
+    ("<built-in>" and "<command-line>" for the compiler's own)."""
+    macros = {}
+    current = ""
+    for line in preprocessed.splitlines():
+        if not line.startswith("#"):
+            continue
+        marker = _LINE_MARKER.match(line)
+        if marker:
+            current = marker.group(1)
+            continue
+        undef = _RECORDED_UNDEF.match(line)
+        if undef:
+            macros.pop(undef.group(1), None)
+            continue
+        match = _RECORDED_DEFINE.match(line)
+        if match:
+            function_like = match.group(2) is not None
+            macros[match.group(1)] = (function_like, match.group(3) if function_like else "",
+                                      (match.group(4) or "").strip(), current)
+    return macros
+
+
 def as_integer(data, signed=True):
     """The little-endian integer that `data` holds, or None."""
     if data is None:

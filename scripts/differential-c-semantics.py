@@ -57,8 +57,6 @@ _FLAGS = ["-std=gnu17", "-fno-diagnostics-show-caret", "-fdiagnostics-color=neve
 # A header that does not compile stops at its first errors rather than after thousands.
 _FIRST_ERRORS = 10
 _DEFINE = re.compile(rb"^[ \t\f\v]*#[ \t\f\v]*define[ \t\f\v]+([A-Za-z_$][\w$]*)(\(?)(.*)$")
-# A line of -dM: "#define NAME BODY" or "#define NAME(PARAMETERS) BODY".
-_DUMPED = re.compile(r"^#define ([A-Za-z_$][\w$]*)(\(?)(.*)$")
 # How each header is compiled, in order of preference: after windows.h, as a
 # program includes it (from the precompiled windows.h), or else alone.
 _MODES = (("after windows.h", '#include "tavrin_windows.h"\n'), ("alone", ""))
@@ -126,10 +124,6 @@ def referenced_names(body):
 
 # ---------------------------------------------------------------- which names are compared
 
-_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
-_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
-
-
 class Prelude:
     """What a mode's prelude leaves: its macros with their files
     (compiler_macros), and a file of its definitions that -imacros reads
@@ -165,29 +159,11 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
     if status != 0:
         return None
     macros = {}
-    current = ""
-    for line in stdout.splitlines():
-        if not line.startswith("#"):
-            continue
-        marker = _LINE_MARKER.match(line)
-        if marker:
-            current = os.path.basename(marker.group(1))
-            continue
-        match = _DUMPED.match(line)
-        if match:
-            rest = match.group(3)
-            parameters = ""
-            if match.group(2):
-                parameters = "(" + rest[:rest.find(")") + 1]
-                rest = rest[rest.find(")") + 1:]
-            file = current
-            if imacros and current == os.path.basename(state.state):
-                file = state.macros.get(match.group(1), (None, None, current))[2]
-            macros[match.group(1)] = (match.group(2) == "(", rest.strip(), file, parameters)
-            continue
-        undef = _UNDEF.match(line)
-        if undef:
-            macros.pop(undef.group(1), None)
+    for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout).items():
+        file = os.path.basename(path)
+        if imacros and path == state.state:
+            file = state.macros.get(name, (None, None, file))[2]
+        macros[name] = (function_like, body, file, f"({parameters})" if function_like else "")
     return macros
 
 

@@ -140,10 +140,6 @@ def header_text():
     return "".join(parts)
 
 
-_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
-_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
-
-
 def read_macros(compiler, header, work):
     """The macros at the end of the unit, minus the compiler-only predefined
     ones: name -> (function_like, parameters, body, home), where home is the
@@ -157,28 +153,11 @@ def read_macros(compiler, header, work):
     if status != 0:
         raise compiler_oracle.CompilerFailure(stderr)
     macros = {}
-    home = ""
-    for line in text.splitlines():
-        if not line.startswith("#"):
-            continue
-        marker = _LINE_MARKER.match(line)
-        if marker:
-            file = marker.group(1)
-            home = "" if file.startswith("<") or file == header else os.path.basename(file)
-            continue
-        undef = _UNDEF.match(line)
-        if undef:
-            macros.pop(undef.group(1), None)
-            continue
-        match = _DEFINE.match(line)
-        if not match:
-            continue
-        name = match.group(1)
+    for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(text).items():
         if name in predefined and _COMPILER_ONLY.match(name):
             continue
-        function_like = match.group(2) is not None
-        parameters = re.sub(r"\s+", "", match.group(3)) if function_like else ""
-        macros[name] = (function_like, parameters, (match.group(4) or "").strip(), home)
+        home = "" if path.startswith("<") or path == header else os.path.basename(path)
+        macros[name] = (function_like, re.sub(r"\s+", "", parameters), body, home)
     return macros
 
 

@@ -49,33 +49,30 @@ void ConditionalGroups::enterIf(Condition condition, std::size_t line) {
   enterBranch(enclosingReads ? condition : Condition(false), line);
 }
 
-void ConditionalGroups::enterElif(Condition condition, std::size_t line) {
+ConditionalGroups::Frame* ConditionalGroups::continuedChain() {
   if (frames_.empty()) {
     ++problems_;
-    return;
+    return nullptr;
   }
   Frame& frame = frames_.back();
   if (frame.sawElse) {
-    // `#elif` after `#else`: nothing after it is read until the `#endif`.
+    // After `#else`, nothing is read until the `#endif`.
     ++problems_;
     setState(frame, State::Skipped);
-    return;
+    return nullptr;
   }
+  return &frame;
+}
+
+void ConditionalGroups::enterElif(Condition condition, std::size_t line) {
+  if (continuedChain() == nullptr) return;
   enterBranch(wantsElif() ? condition : Condition(false), line);
 }
 
 void ConditionalGroups::enterElse(std::size_t line) {
-  if (frames_.empty()) {
-    ++problems_;
-    return;
-  }
-  Frame& frame = frames_.back();
-  if (frame.sawElse) {
-    ++problems_;
-    setState(frame, State::Skipped);
-    return;
-  }
-  frame.sawElse = true;
+  Frame* frame = continuedChain();
+  if (frame == nullptr) return;
+  frame->sawElse = true;
   enterBranch(Condition(true), line);
 }
 

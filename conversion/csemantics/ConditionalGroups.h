@@ -70,6 +70,9 @@ class ConditionalGroups {
   };
 
   void setState(Frame& frame, State state);
+  // The innermost chain, which an `#elif` or `#else` continues; null, with
+  // the problem counted, when there is none or it had its `#else`.
+  Frame* continuedChain();
   // Enters the next branch of the innermost chain with `condition`.
   void enterBranch(Condition condition, std::size_t line);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "TestSdkTable.h"
@@ -17,15 +18,26 @@ std::string counts(const ConversionSummary& s) {
          std::to_string(s.conditionalProblems) + " problems";
 }
 
+struct Case {
+  const char* source;
+  const char* expected;  // UTF-8
+  const char* counts;
+};
+
+void expectConversions(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
+    EXPECT_EQ(conversion.declarations, cp936(c.expected));
+    EXPECT_EQ(counts(conversion.summary), c.counts);
+  }
+}
+
 // The test table defines _WIN32 (1), _WINUSER_ (empty, as the SDK's guards
 // are), WM_USER (0x0400) and the enumerator COLOR_WINDOW (5), and neither
 // _WIN64 nor UNICODE.
 TEST(ConditionalsTest, OnlyTheGroupsTheCompilerTakesGiveLines) {
-  const struct Case {
-    const char* source;
-    const char* expected;  // UTF-8
-    const char* counts;
-  } kCases[] = {
+  const Case kCases[] = {
       {"#ifdef _WIN64\n#define PTR_SIZE 8\n#else\n#define PTR_SIZE 4\n#endif", ".常量 PTR_SIZE, \"4\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
       {"#ifdef UNICODE\n#define S L\"w\"\n#else\n#define S \"n\"\n#endif", ".常量 S, \"“n”\"\r\n",
@@ -66,20 +78,11 @@ TEST(ConditionalsTest, OnlyTheGroupsTheCompilerTakesGiveLines) {
       {"#if defined(LATE)\n#define A 1\n#else\n#define A 2\n#endif\n#define LATE 1",
        ".常量 A, \"2\"\r\n.常量 LATE, \"1\"\r\n", "1 not taken, 0 undefined, 0 problems"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.source);
-    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
-    EXPECT_EQ(conversion.declarations, cp936(c.expected));
-    EXPECT_EQ(counts(conversion.summary), c.counts);
-  }
+  expectConversions(kCases);
 }
 
 TEST(ConditionalsTest, UndefRemovesANameAndHidesTheTables) {
-  const struct Case {
-    const char* source;
-    const char* expected;  // UTF-8
-    const char* counts;
-  } kCases[] = {
+  const Case kCases[] = {
       {"#define A 1\n#undef A\n#ifdef A\n#define B 1\n#else\n#define B 2\n#endif", ".常量 B, \"2\"\r\n",
        "1 not taken, 1 undefined, 0 problems"},
       {"#undef _WIN32\n#ifdef _WIN32\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
@@ -92,22 +95,13 @@ TEST(ConditionalsTest, UndefRemovesANameAndHidesTheTables) {
        "0 not taken, 0 undefined, 0 problems"},
       {"#undef\n#undef 1\n#define A 1", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.source);
-    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
-    EXPECT_EQ(conversion.declarations, cp936(c.expected));
-    EXPECT_EQ(counts(conversion.summary), c.counts);
-  }
+  expectConversions(kCases);
 }
 
 // The table defines the SDK headers' guards; a pasted header with its own
 // guard is read all the same, as on its first inclusion.
 TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
-  const struct Case {
-    const char* source;
-    const char* expected;  // UTF-8
-    const char* counts;
-  } kCases[] = {
+  const Case kCases[] = {
       {"#ifndef _WINUSER_\n#define _WINUSER_\n#define A 1\n#endif\n", ".常量 A, \"1\"\r\n",
        "0 not taken, 0 undefined, 0 problems"},
       {"// winuser.h\n#if !defined(_WINUSER_)\n#define _WINUSER_\n#ifdef _WIN64\n#define A 8\n#else\n"
@@ -141,22 +135,13 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
        "1 not taken, 0 undefined, 0 problems"},
       {"#ifndef WM_USER\n#define WM_USER 5\n#define B WM_USER\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.source);
-    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
-    EXPECT_EQ(conversion.declarations, cp936(c.expected));
-    EXPECT_EQ(counts(conversion.summary), c.counts);
-  }
+  expectConversions(kCases);
 }
 
 // A condition the compiler would reject: whatever its groups define has no
 // value, nor has anything that uses it; the reading goes on.
 TEST(ConditionalsTest, UnreadableConditionsAndUnbalancedTextsGuessNothing) {
-  const struct Case {
-    const char* source;
-    const char* expected;  // UTF-8
-    const char* counts;
-  } kCases[] = {
+  const Case kCases[] = {
       {"#if 1 / 0\n#define A 1\n#else\n#define A 2\n#endif\n#define B A\n#define C 3",
        ".常量 A, , , 无法计算：第 1 行的条件无法计算：2\r\n"
        ".常量 B, , , 无法计算：取决于 A；第 1 行的条件无法计算：A\r\n.常量 C, \"3\"\r\n",
@@ -186,12 +171,7 @@ TEST(ConditionalsTest, UnreadableConditionsAndUnbalancedTextsGuessNothing) {
       {"#if 1\n#define A 1", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 1 problems"},
       {"#if 0\n#define A 1\n#if 1\n", "", "1 not taken, 0 undefined, 2 problems"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.source);
-    const Conversion conversion = convertWithCSemantics(c.source, test::testSdkTable());
-    EXPECT_EQ(conversion.declarations, cp936(c.expected));
-    EXPECT_EQ(counts(conversion.summary), c.counts);
-  }
+  expectConversions(kCases);
 }
 
 // 100,000 nested groups: read without recursion, in linear time; the rest
