@@ -143,7 +143,8 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
 std::string summaryLine(const std::string& name, const csemantics::ConversionSummary& summary) {
   return std::string(kProgram) + ": " + name + ": " +
          counted(summary.written, "constant", "constants") + " written (" +
-         counted(summary.enumerators, "enumerator", "enumerators") + "), " +
+         counted(summary.enumerators, "enumerator", "enumerators") + ", " +
+         counted(summary.constantObjects, "constant object", "constant objects") + "), " +
          std::to_string(summary.notEvaluated) + " could not be evaluated; " +
          counted(summary.functionLike + summary.empty, "definition", "definitions") + " skipped (" +
          std::to_string(summary.functionLike) + " function-like, " + std::to_string(summary.empty) +
@@ -151,7 +152,7 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
          counted(summary.notTaken, "definition", "definitions") + " in groups not taken; " +
          counted(summary.undefined, "name", "names") + " removed by #undef; " +
          counted(summary.conditionalProblems, "conditional-directive problem", "conditional-directive problems") +
-         "\n";
+         "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line\n";
 }
 
 // The options tavrin-convert takes; each is read by readCommandLine.

@@ -209,9 +209,9 @@ TEST_F(ConvertCommandTest, CValuesWithASummaryPerFile) {
   EXPECT_EQ(outcome.out, line("B", "1001") + line("A", "1000") +
                              fromUtf8(".常量 D, , , 无法计算：除数为零：(1/0)\r\n"));
   EXPECT_EQ(outcome.err,
-            "tavrin-convert: standard input: 3 constants written (0 enumerators), 1 could not be evaluated; "
+            "tavrin-convert: standard input: 3 constants written (0 enumerators, 0 constant objects), 1 could not be evaluated; "
             "2 definitions skipped (1 function-like, 1 empty); 1 redefinition; "
-            "1 definition in groups not taken; 1 name removed by #undef; 1 conditional-directive problem\n");
+            "1 definition in groups not taken; 1 name removed by #undef; 1 conditional-directive problem; 0 constant objects without a line\n");
 
   const Outcome quiet = run({"--values=c", "--quiet"}, source);
   EXPECT_EQ(quiet.out, outcome.out);
@@ -222,12 +222,12 @@ TEST_F(ConvertCommandTest, CValuesWithASummaryPerFile) {
   const Outcome files = run({"--values=c", a, b});
   EXPECT_EQ(files.status, 0);
   EXPECT_EQ(files.err,
-            "tavrin-convert: " + a + ": 2 constants written (0 enumerators), 0 could not be evaluated; "
+            "tavrin-convert: " + a + ": 2 constants written (0 enumerators, 0 constant objects), 0 could not be evaluated; "
             "0 definitions skipped (0 function-like, 0 empty); 1 redefinition; "
-            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems\n"
-            "tavrin-convert: " + b + ": 0 constants written (0 enumerators), 0 could not be evaluated; "
+            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line\n"
+            "tavrin-convert: " + b + ": 0 constants written (0 enumerators, 0 constant objects), 0 could not be evaluated; "
             "1 definition skipped (1 function-like, 0 empty); 0 redefinitions; "
-            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems\n");
+            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line\n");
 }
 
 // The real SDK table is linked: its macros, enumerators and types resolve.

@@ -130,41 +130,72 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
     pieces.emplace_back();
     pieces.back().reserve(kPieceRoom);
   };
-  // The enumerators stand among the definitions, each before the definition
-  // that followed it in the source: those of this part are the ones before
-  // its definitions, and after them for the last part.
-  const std::vector<Enumerator>& enumerators = definitions.enumerators();
-  const auto beforeIndex = [&](std::size_t index) {
-    return std::partition_point(enumerators.begin(), enumerators.end(),
-                                [&](const Enumerator& e) { return e.beforeDefinition < index; });
+  // Enumerators and constant objects stand among the definitions, each
+  // before the definition that followed it in the source: those of this part
+  // are the ones before its definitions, and after them for the last part.
+  // Between two definitions they keep their own order.
+  const auto range = [&](const auto& items) {
+    const auto before = [&](std::size_t index) {
+      return std::partition_point(items.begin(), items.end(),
+                                  [&](const auto& item) { return item.beforeDefinition < index; });
+    };
+    return std::pair(before(begin), end == definitions.size() ? items.end() : before(end));
   };
-  auto enumerator = beforeIndex(begin);
-  const auto lastEnumerator = end == definitions.size() ? enumerators.end() : beforeIndex(end);
-  const auto writeEnumeratorsBefore = [&](std::size_t index) {
-    for (; enumerator != lastEnumerator && enumerator->beforeDefinition <= index; ++enumerator) {
-      if (!enumerator->fromSource) continue;
-      ++summary.enumerators;
-      ++summary.written;
-      newPieceIfFull();
-      const std::string_view enumeration = definitions.enumerations()[enumerator->enumeration];
-      const std::string comment = definitions.commentOf(*enumerator);
-      if (enumerator->evaluated) {
-        Result<ValueField> field = formatValue(definitions.valueOf(*enumerator));
-        if (field) {
-          writeConstantLine(pieces.back(), enumerator->name, field.value().field,
-                            joinRemarks({field.value().remark, enumeration, comment}));
-          continue;
-        }
+  auto [enumerator, lastEnumerator] = range(definitions.enumerators());
+  auto [object, lastObject] = range(definitions.objects());
+  const auto writeEnumerator = [&](const Enumerator& item) {
+    ++summary.enumerators;
+    ++summary.written;
+    newPieceIfFull();
+    const std::string_view enumeration = definitions.enumerations()[item.enumeration];
+    const std::string comment = definitions.commentOf(item);
+    if (item.evaluated) {
+      Result<ValueField> field = formatValue(definitions.valueOf(item));
+      if (field) {
+        writeConstantLine(pieces.back(), item.name, field.value().field,
+                          joinRemarks({field.value().remark, enumeration, comment}));
+        return;
       }
-      ++summary.notEvaluated;
-      const EnumeratorFailure& failure = definitions.failures()[enumerator->failure];
-      writeNotEvaluatedLine(pieces.back(), enumerator->name, failure.reason, failure.valueText,
-                            joinRemarks({enumeration, comment}));
+    }
+    ++summary.notEvaluated;
+    const EnumeratorFailure& failure = definitions.failures()[item.failure];
+    writeNotEvaluatedLine(pieces.back(), item.name, failure.reason, failure.valueText,
+                          joinRemarks({enumeration, comment}));
+  };
+  const auto writeObject = [&](const DeclaredObject& item) {
+    ++summary.constantObjects;
+    ++summary.written;
+    newPieceIfFull();
+    const std::string comment = definitions.commentOf(item);
+    Result<ValueField> field =
+        item.evaluated ? formatValue(item.value) : Result<ValueField>(NotEvaluated{item.reason});
+    if (field) {
+      writeConstantLine(pieces.back(), item.name, field.value().field,
+                        joinRemarks({field.value().remark, "const", comment}));
+      return;
+    }
+    ++summary.notEvaluated;
+    writeNotEvaluatedLine(pieces.back(), item.name, field.reason(),
+                          item.valueText,
+                          joinRemarks({"const", comment}));
+  };
+  const auto writeDeclaredBefore = [&](std::size_t index) {
+    while (true) {
+      const bool hasEnumerator = enumerator != lastEnumerator && enumerator->beforeDefinition <= index;
+      const bool hasObject = object != lastObject && object->beforeDefinition <= index;
+      if (!hasEnumerator && !hasObject) return;
+      if (hasEnumerator && (!hasObject || enumerator->sequence < object->sequence)) {
+        if (enumerator->fromSource) writeEnumerator(*enumerator);
+        ++enumerator;
+      } else {
+        if (object->fromSource) writeObject(*object);
+        ++object;
+      }
     }
   };
 
   for (std::size_t index = begin; index < end; ++index) {
-    writeEnumeratorsBefore(index);
+    writeDeclaredBefore(index);
     const Definition& definition = definitions[index];
     if (!definition.fromSource) continue;
     if (!definition.stands) {
@@ -192,7 +223,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
       writeNotEvaluatedLine(pieces.back(), definition.name(), outcome.remark, outcome.valueText, comment);
     }
   }
-  writeEnumeratorsBefore(definitions.size());
+  writeDeclaredBefore(definitions.size());
   return lines;
 }
 
@@ -229,6 +260,7 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
   total.empty += part.empty;
   total.redefinitions += part.redefinitions;
   total.enumerators += part.enumerators;
+  total.constantObjects += part.constantObjects;
 }
 
 // The lines of every definition of `source`, in parts. The definitions are
@@ -263,6 +295,7 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, u
   std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, asText(prelude), reading);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
+  conversion.summary.skippedObjects = reading.skippedObjects;
   conversion.summary.undefined = reading.undefined;
   conversion.summary.conditionalProblems = reading.unreadableConditions + reading.unbalanced;
   std::size_t size = 0;

@@ -33,6 +33,8 @@ namespace tavrin::csemantics {
 struct ConversionSummary {
   std::size_t written = 0;        // lines written, those that could not be evaluated included
   std::size_t enumerators = 0;    // of them, the lines of enumeration constants
+  std::size_t constantObjects = 0;  // and of const objects (`static const int K = 5;`)
+  std::size_t skippedObjects = 0;   // const objects that give no line: GUIDs, structures, arrays of numbers
   std::size_t notEvaluated = 0;   // lines whose value could not be evaluated
   std::size_t functionLike = 0;   // function-like definitions, given no line
   std::size_t empty = 0;          // definitions without a value, given no line

@@ -8,6 +8,7 @@
 
 #include "csemantics/ConditionalGroups.h"
 #include "csemantics/ConstantEvaluator.h"
+#include "csemantics/ConstantObjectReader.h"
 #include "csemantics/DirectiveCondition.h"
 #include "csemantics/EnumerationReader.h"
 #include "csemantics/MacroEnvironment.h"
@@ -194,6 +195,13 @@ CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
   return CValue::integer(bits, kLongLong);
 }
 
+std::string DefinitionList::commentOf(const DeclaredObject& object) const {
+  const std::string_view text = object.fromSource ? sourceText_ : std::string_view(*prelude_);
+  PpLexer lexer(text, static_cast<std::size_t>(object.name.data() - text.data()), true, true);
+  lexer.skipToLineEnd();
+  return joinComments(lexer.takeComments());
+}
+
 std::string DefinitionList::commentOf(const Enumerator& enumerator) const {
   const std::string_view text = enumerator.fromSource ? sourceText_ : std::string_view(*prelude_);
   const auto offset = static_cast<std::size_t>(enumerator.name.data() - text.data());
@@ -259,6 +267,7 @@ class DefinitionCollector {
     Enumerator enumerator;
     enumerator.name = name;
     enumerator.beforeDefinition = static_cast<std::uint32_t>(list_.definitions_.size());
+    enumerator.sequence = list_.sequence_++;
     enumerator.enumeration = static_cast<std::uint32_t>(list_.enumerations_.size() - 1);
     enumerator.fromSource = fromSource;
     enumerator.evaluated = value.has_value();
@@ -298,6 +307,12 @@ class DefinitionCollector {
     Definition& definition = list_.definitions_[state.index];
     if (definition.problem) return;
     definition.markProblem(problem, line);
+  }
+
+  void addObject(DeclaredObject object) {
+    object.beforeDefinition = static_cast<std::uint32_t>(list_.definitions_.size());
+    object.sequence = list_.sequence_++;
+    list_.objects_.push_back(std::move(object));
   }
 
   // The list as the end of the text leaves it.
@@ -420,25 +435,32 @@ std::optional<std::string_view> guardName(Directive directive, const std::vector
 }
 
 // Whether the directive after `from` (where the line of a conditional
-// directive that tests `name` ends) defines `name` without a value: then the
-// conditional is an include guard. Where the guard's group closes does not
-// matter (winbase.h puts more after it), nor what comes before it
-// (winioctl.h has other groups first).
+// directive that tests `name` ends) defines `name` without a value, and the
+// one after that does not close the group already: then the conditional is
+// an include guard, not a default (`#ifndef _W64` `#define _W64` `#endif`).
+// Where the guard's group closes does not matter (winbase.h puts more after
+// it), nor what comes before it (winioctl.h has other groups first).
 bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view name) {
   PpLexer lexer(text, from, true, false);
+  bool defined = false;
   for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
     if (token.kind == PpKind::Newline) continue;
     if (!token.is("#")) {
       lexer.skipLine();
       continue;
     }
-    if (directiveNamed(lexer.next()) != Directive::Define) return false;
-    const PpToken defined = lexer.next();
+    const Directive directive = directiveNamed(lexer.next());
+    if (defined) return directive != Directive::Endif;
+    if (directive != Directive::Define) return false;
+    const PpToken macro = lexer.next();
     const PpToken after = lexer.next();
-    return defined.kind == PpKind::Identifier && defined.text == name &&
-           (after.kind == PpKind::Newline || after.kind == PpKind::End);
+    if (macro.kind != PpKind::Identifier || macro.text != name ||
+        (after.kind != PpKind::Newline && after.kind != PpKind::End)) {
+      return false;
+    }
+    defined = true;
   }
-  return false;
+  return defined;
 }
 
 const SdkTable& noSdkTable() {
@@ -449,10 +471,15 @@ const SdkTable& noSdkTable() {
 // Reads the texts of a conversion in order, the prelude and then the source,
 // into one DefinitionList: their directives, and the enumerators of their
 // declarations.
-class SourceReader final : public EnumerationReader::Handler {
+class SourceReader final : public EnumerationReader::Handler, public ConstantObjectReader::Handler {
  public:
   SourceReader(DefinitionCollector& collector, const SdkTable& sdk)
-      : collector_(collector), sdk_(sdk), macros_(collector.list(), sdk), expander_(macros_), enumerations_(*this) {}
+      : collector_(collector),
+        sdk_(sdk),
+        macros_(collector.list(), sdk),
+        expander_(macros_),
+        enumerations_(*this),
+        objects_(*this) {}
 
   // `fromSource`: the text's definitions and enumerators give lines.
   void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource);
@@ -461,6 +488,10 @@ class SourceReader final : public EnumerationReader::Handler {
   void beginEnumeration(std::string_view tag) override;
   void enumerator(const PpToken& name, std::vector<PpToken> initializer) override;
   void nameEnumeration(std::string_view name) override;
+
+  // ConstantObjectReader::Handler
+  void constantObject(ConstantObject object) override;
+  void skippedConstantObject() override;
 
  private:
   // `end`: where the directive's line ends.
@@ -472,6 +503,8 @@ class SourceReader final : public EnumerationReader::Handler {
   // before the text's `#define NAME` without a value.
   std::optional<std::uint16_t> guardedHome(Directive directive, const std::vector<PpToken>& rest,
                                            std::size_t end) const;
+  // `tokens` expanded where they stand, or why they cannot be.
+  Result<std::vector<PpToken>> expandHere(std::vector<PpToken> tokens);
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
   Text problemReason(const Definition& definition) const;
@@ -481,6 +514,7 @@ class SourceReader final : public EnumerationReader::Handler {
   MacroEnvironment macros_;
   MacroExpander expander_;
   EnumerationReader enumerations_;
+  ConstantObjectReader objects_;
   ConditionalGroups groups_;
   std::string_view text_;
   bool fromSource_ = true;
@@ -570,6 +604,9 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
 
 std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, const std::vector<PpToken>& rest,
                                                        std::size_t end) const {
+  // The first guard tells which header the text is; later ones are its own
+  // inner groups, or defaults of other headers' names.
+  if (collector_.list().hasOwnHome()) return std::nullopt;
   const std::optional<std::string_view> guard = guardName(directive, rest);
   if (!guard || collector_.list().lookup(*guard).kind != NameState::Kind::Unknown) return std::nullopt;
   const SdkMacro* macro = sdk_.findMacro(*guard);
@@ -585,14 +622,62 @@ void SourceReader::beginEnumeration(std::string_view tag) {
 
 void SourceReader::nameEnumeration(std::string_view name) { collector_.nameEnumeration(std::string(name)); }
 
-Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initializer) {
+Result<std::vector<PpToken>> SourceReader::expandHere(std::vector<PpToken> tokens) {
   (void)macros_.takeProblemUse();  // what earlier expansions used is not this one's
-  Result<std::vector<PpToken>> expanded = expander_.expand(std::move(initializer));
+  Result<std::vector<PpToken>> expanded = expander_.expand(std::move(tokens));
   if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
     const Definition& other = collector_.list()[*used];
     return NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
                         problemReason(other)};
   }
+  return expanded;
+}
+
+void SourceReader::constantObject(ConstantObject object) {
+  DeclaredObject declared;
+  declared.name = object.name.text;
+  declared.fromSource = fromSource_;
+  declared.valueText = spellTokens(object.initializer);
+  const auto fail = [&](Text reason) {
+    declared.reason = std::move(reason);
+    collector_.addObject(std::move(declared));
+  };
+  if (groups_.uncertainLine() != 0) return fail(unreadableConditionReason(groups_.uncertainLine()));
+  Result<std::vector<PpToken>> initializer = expandHere(std::move(object.initializer));
+  if (!initializer) return fail(initializer.reason());
+  // The initializer converted to the object's type, as a cast converts it.
+  std::vector<PpToken> tokens;
+  if (object.kind == ConstantObject::Kind::Arithmetic) {
+    static const std::vector<PpToken> parentheses = tokenize("()");
+    tokens.push_back(parentheses[0]);
+    tokens.insert(tokens.end(), object.type.begin(), object.type.end());
+    tokens.push_back(parentheses[1]);
+    tokens.push_back(parentheses[0]);
+    tokens.insert(tokens.end(), initializer.value().begin(), initializer.value().end());
+    tokens.push_back(parentheses[1]);
+  } else {
+    tokens = std::move(initializer.value());
+  }
+  const DefinitionList& list = collector_.list();
+  Result<Evaluation> evaluation =
+      evaluateConstant(tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+  if (!evaluation) return fail(evaluation.reason());
+  CValue& value = evaluation.value().value;
+  const bool fits = object.kind == ConstantObject::Kind::Text
+                        ? value.kind == CValue::Kind::Text && value.type.bits == object.textUnitBits
+                        : value.kind != CValue::Kind::Text && !value.type.isPointer;
+  if (!fits) return fail(phrase(Phrase::CannotCastTo));
+  declared.evaluated = true;
+  declared.value = std::move(value);
+  collector_.addObject(std::move(declared));
+}
+
+void SourceReader::skippedConstantObject() {
+  if (fromSource_) ++collector_.summary().skippedObjects;
+}
+
+Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initializer) {
+  Result<std::vector<PpToken>> expanded = expandHere(std::move(initializer));
   if (!expanded) return expanded.failure();
   const DefinitionList& list = collector_.list();
   Result<Evaluation> evaluation = evaluateConstant(
@@ -638,6 +723,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   fromSource_ = fromSource;
   groups_ = ConditionalGroups();
   enumerations_ = EnumerationReader(*this);
+  objects_ = ConstantObjectReader(*this);
   PpLexer lexer(text, 0, true, false);
 
   // The line of an offset, for offsets that only ever grow: line feeds and
@@ -665,9 +751,10 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
         token = lexer.next();
         continue;
       }
-      // Declarations, read for their enumerations.
+      // Declarations, read for their enumerations and constant objects.
       for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
         enumerations_.feed(token);
+        objects_.feed(token);
       }
       continue;
     }

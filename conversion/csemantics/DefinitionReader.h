@@ -104,6 +104,7 @@ struct ReadingSummary {
   std::size_t undefined = 0;            // names that `#undef` left without a definition
   std::size_t unreadableConditions = 0; // conditions that could not be read
   std::size_t unbalanced = 0;           // a stray #else, #elif or #endif, or an #if left open
+  std::size_t skippedObjects = 0;       // const objects of the source that give no line
 };
 
 // An enumeration constant that the source declares, in a group that is
@@ -112,11 +113,26 @@ struct ReadingSummary {
 struct Enumerator {
   std::string_view name;
   std::uint32_t beforeDefinition = 0;  // its place: before the definition with this index
+  std::uint32_t sequence = 0;          // its place among enumerators and constant objects
   std::uint32_t enumeration = 0;       // its enumeration's index in enumerations()
   std::uint32_t failure = 0;           // !evaluated: its index in failures()
   bool fromSource = true;
   bool evaluated = false;
   std::int64_t value = 0;
+};
+
+// A file-scope object declared const with a constant initializer, of an
+// arithmetic type or a text (ConstantObjectReader.h): its value converted to
+// the object's type, computed where it stands, or why there is none.
+struct DeclaredObject {
+  std::string_view name;
+  std::uint32_t beforeDefinition = 0;
+  std::uint32_t sequence = 0;
+  bool fromSource = true;
+  bool evaluated = false;
+  CValue value;
+  Text reason;     // !evaluated
+  Text valueText;  // the initializer as written, for a line that cannot show the value
 };
 
 // Why an enumerator has no value, and its initializer as written.
@@ -167,6 +183,8 @@ class DefinitionList {
   [[nodiscard]] const std::vector<Enumerator>& enumerators() const { return enumerators_; }
   [[nodiscard]] const std::vector<std::string>& enumerations() const { return enumerations_; }
   [[nodiscard]] const std::vector<EnumeratorFailure>& failures() const { return failures_; }
+  // The source's constant objects in source order.
+  [[nodiscard]] const std::vector<DeclaredObject>& objects() const { return objects_; }
   // The value of the enumerator `name`, if the source declares one with a
   // value, with its type: int where it fits; beyond, GCC gives it the type
   // of its enumeration, the first of unsigned int and long long that holds
@@ -175,6 +193,7 @@ class DefinitionList {
   [[nodiscard]] CValue valueOf(const Enumerator& enumerator) const;
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
+  [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
 
  private:
   friend class DefinitionCollector;
@@ -191,6 +210,8 @@ class DefinitionList {
   };
   std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
+  std::vector<DeclaredObject> objects_;
+  std::uint32_t sequence_ = 0;  // enumerators and objects so far
   std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;
   // Open addressing over the names met. A slot keeps the name's hash beside
   // where its name can be read, so that a probe reads the name only when
