@@ -33,13 +33,6 @@ bool givesLine(const Definition& definition) {
   return definition.stands && !definition.functionLike && definition.hasValue;
 }
 
-// Why a definition with a problem has no value: the problem, and for a
-// condition that could not be read, the condition's line.
-Text problemOf(const Definition& definition) {
-  if (*definition.problem != Phrase::UnreadableCondition) return phrase(*definition.problem);
-  return unreadableConditionReason(definition.problemLine());
-}
-
 class Converter {
  public:
   Converter(const DefinitionList& definitions, const SdkTable& sdk)

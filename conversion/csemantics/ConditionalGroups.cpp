@@ -10,13 +10,13 @@ bool ConditionalGroups::wantsElif() const {
 
 void ConditionalGroups::setState(Frame& frame, State state) {
   if (frame.state == State::Skipped) --skippedDepth_;
-  if (frame.state == State::Uncertain) uncertainLines_.pop_back();
+  if (frame.state == State::Uncertain) uncertain_.pop_back();
   frame.state = state;
   if (state == State::Skipped) ++skippedDepth_;
-  if (state == State::Uncertain) uncertainLines_.push_back(frame.uncertainLine);
+  if (state == State::Uncertain) uncertain_.push_back({frame.uncertainLine, frame.why});
 }
 
-void ConditionalGroups::enterBranch(Condition condition, std::size_t line) {
+void ConditionalGroups::enterBranch(Condition condition, std::size_t line, Uncertainty why) {
   Frame& frame = frames_.back();
   if (!frame.enclosingReads || frame.branchTaken) {
     setState(frame, State::Skipped);
@@ -24,7 +24,10 @@ void ConditionalGroups::enterBranch(Condition condition, std::size_t line) {
   }
   if (!condition) {
     // The chain's first unreadable condition is the one the remarks name.
-    if (!frame.branchUncertain) frame.uncertainLine = static_cast<std::uint32_t>(line);
+    if (!frame.branchUncertain) {
+      frame.uncertainLine = static_cast<std::uint32_t>(line);
+      frame.why = why;
+    }
     frame.branchUncertain = true;
     setState(frame, State::Uncertain);
     return;
@@ -43,10 +46,10 @@ void ConditionalGroups::enterBranch(Condition condition, std::size_t line) {
   setState(frame, State::Taken);
 }
 
-void ConditionalGroups::enterIf(Condition condition, std::size_t line) {
+void ConditionalGroups::enterIf(Condition condition, std::size_t line, Uncertainty why) {
   const bool enclosingReads = reading();
-  frames_.push_back(Frame{enclosingReads, false, false, false, State::Taken, 0});
-  enterBranch(enclosingReads ? condition : Condition(false), line);
+  frames_.push_back(Frame{enclosingReads, false, false, false, State::Taken, 0, Uncertainty::Unreadable});
+  enterBranch(enclosingReads ? condition : Condition(false), line, why);
 }
 
 ConditionalGroups::Frame* ConditionalGroups::continuedChain() {
@@ -64,16 +67,16 @@ ConditionalGroups::Frame* ConditionalGroups::continuedChain() {
   return &frame;
 }
 
-void ConditionalGroups::enterElif(Condition condition, std::size_t line) {
+void ConditionalGroups::enterElif(Condition condition, std::size_t line, Uncertainty why) {
   if (continuedChain() == nullptr) return;
-  enterBranch(wantsElif() ? condition : Condition(false), line);
+  enterBranch(wantsElif() ? condition : Condition(false), line, why);
 }
 
 void ConditionalGroups::enterElse(std::size_t line) {
   Frame* frame = continuedChain();
   if (frame == nullptr) return;
   frame->sawElse = true;
-  enterBranch(Condition(true), line);
+  enterBranch(Condition(true), line, Uncertainty::Unreadable);
 }
 
 void ConditionalGroups::leave() {

@@ -31,14 +31,25 @@ namespace tavrin::csemantics {
 
 class ConditionalGroups {
  public:
-  // A condition's value, or nullopt when it cannot be read.
+  // A condition's value, or nullopt when it has none.
   using Condition = std::optional<bool>;
+  // Why a condition has no value: it cannot be read (the compiler would
+  // stop), or it tests which compiler reads it (`__GNUC__`, `_MSC_VER`),
+  // where the compilers take different groups.
+  enum class Uncertainty : std::uint8_t { Unreadable, CompilerDependent };
+  struct Uncertain {
+    std::size_t line;
+    Uncertainty why;
+  };
 
   // Whether the lines here are read (no skipped group encloses them).
   [[nodiscard]] bool reading() const { return skippedDepth_ == 0; }
-  // The line of the innermost unreadable condition whose group encloses the
-  // lines here, 0 when there is none.
-  [[nodiscard]] std::size_t uncertainLine() const { return uncertainLines_.empty() ? 0 : uncertainLines_.back(); }
+  // The innermost condition without a value whose group encloses the lines
+  // here, if any.
+  [[nodiscard]] std::optional<Uncertain> uncertain() const {
+    if (uncertain_.empty()) return std::nullopt;
+    return uncertain_.back();
+  }
 
   // Whether the condition of the next `#if` (`enterIf`) would be evaluated.
   [[nodiscard]] bool wantsIf() const { return reading(); }
@@ -46,9 +57,10 @@ class ConditionalGroups {
   [[nodiscard]] bool wantsElif() const;
 
   // `#if`, `#ifdef`, `#ifndef`; the condition is ignored when !wantsIf().
-  void enterIf(Condition condition, std::size_t line);
+  // `why` says why a condition of nullopt has no value.
+  void enterIf(Condition condition, std::size_t line, Uncertainty why = Uncertainty::Unreadable);
   // `#elif` and its kin; the condition is ignored when !wantsElif().
-  void enterElif(Condition condition, std::size_t line);
+  void enterElif(Condition condition, std::size_t line, Uncertainty why = Uncertainty::Unreadable);
   void enterElse(std::size_t line);
   void leave();
 
@@ -66,7 +78,8 @@ class ConditionalGroups {
     bool branchUncertain;    // an earlier branch's condition could not be read
     bool sawElse;
     State state;
-    std::uint32_t uncertainLine;  // the chain's first unreadable condition
+    std::uint32_t uncertainLine;  // the chain's first condition without a value
+    Uncertainty why;
   };
 
   void setState(Frame& frame, State state);
@@ -74,10 +87,10 @@ class ConditionalGroups {
   // the problem counted, when there is none or it had its `#else`.
   Frame* continuedChain();
   // Enters the next branch of the innermost chain with `condition`.
-  void enterBranch(Condition condition, std::size_t line);
+  void enterBranch(Condition condition, std::size_t line, Uncertainty why);
 
   std::vector<Frame> frames_;
-  std::vector<std::uint32_t> uncertainLines_;  // one per uncertain frame, innermost last
+  std::vector<Uncertain> uncertain_;  // one per uncertain frame, innermost last
   std::size_t skippedDepth_ = 0;                // frames in state Skipped
   std::size_t problems_ = 0;
 };

@@ -463,6 +463,12 @@ bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view na
   return defined;
 }
 
+// The problem of what stands in a group whose condition has no value.
+Phrase problemFor(ConditionalGroups::Uncertainty why) {
+  return why == ConditionalGroups::Uncertainty::CompilerDependent ? Phrase::CompilerCondition
+                                                                  : Phrase::UnreadableCondition;
+}
+
 const SdkTable& noSdkTable() {
   static constexpr SdkTable kEmpty({}, {}, {});
   return kEmpty;
@@ -507,7 +513,6 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   Result<std::vector<PpToken>> expandHere(std::vector<PpToken> tokens);
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
-  Text problemReason(const Definition& definition) const;
 
   DefinitionCollector& collector_;
   const SdkTable& sdk_;
@@ -525,26 +530,36 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   std::string_view previousName_;
 };
 
-Text SourceReader::problemReason(const Definition& definition) const {
-  if (*definition.problem != Phrase::UnreadableCondition) return phrase(*definition.problem);
-  return unreadableConditionReason(definition.problemLine());
-}
-
 void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                                bool fromSource) {
-  const auto ask = [&]() -> ConditionalGroups::Condition {
+  // The condition's value; an unreadable one is counted.
+  const auto ask = [&]() -> DirectiveCondition {
+    DirectiveCondition condition;
     switch (directive) {
       case Directive::Ifdef:
       case Directive::Elifdef:
       case Directive::Ifndef:
-      case Directive::Elifndef: {
-        if (rest.empty() || rest[0].kind != PpKind::Identifier) return std::nullopt;
-        const bool negated = directive == Directive::Ifndef || directive == Directive::Elifndef;
-        return (macros_.find(rest[0].text) != nullptr) != negated;
-      }
+      case Directive::Elifndef:
+        if (!rest.empty() && rest[0].kind == PpKind::Identifier) {
+          const bool negated = directive == Directive::Ifndef || directive == Directive::Elifndef;
+          condition.value = (macros_.find(rest[0].text) != nullptr) != negated;
+          condition.compilerDependent = namesTheCompiler(rest[0].text);
+        }
+        break;
       default:
-        return evaluateDirectiveCondition(std::move(rest), macros_, expander_);
+        condition = evaluateDirectiveCondition(std::move(rest), macros_, expander_);
+        break;
     }
+    if (condition.compilerDependent) {
+      condition.value = std::nullopt;
+    } else if (!condition.value) {
+      ++collector_.summary().unreadableConditions;
+    }
+    return condition;
+  };
+  const auto why = [](const DirectiveCondition& condition) {
+    return condition.compilerDependent ? ConditionalGroups::Uncertainty::CompilerDependent
+                                       : ConditionalGroups::Uncertainty::Unreadable;
   };
   switch (directive) {
     case Directive::If:
@@ -564,20 +579,16 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
           return;
         }
       }
-      const ConditionalGroups::Condition condition = ask();
-      if (!condition) ++collector_.summary().unreadableConditions;
-      groups_.enterIf(condition, line);
+      const DirectiveCondition condition = ask();
+      groups_.enterIf(condition.value, line, why(condition));
       return;
     }
     case Directive::Elif:
     case Directive::Elifdef:
     case Directive::Elifndef: {
-      ConditionalGroups::Condition condition = false;
-      if (groups_.wantsElif()) {
-        condition = ask();
-        if (!condition) ++collector_.summary().unreadableConditions;
-      }
-      groups_.enterElif(condition, line);
+      DirectiveCondition condition{false};
+      if (groups_.wantsElif()) condition = ask();
+      groups_.enterElif(condition.value, line, why(condition));
       return;
     }
     case Directive::Else:
@@ -590,8 +601,8 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
       if (groups_.reading() && !rest.empty() && rest[0].kind == PpKind::Identifier) {
         // Under a condition that could not be read, whether the name is
         // removed is not known: what it had is not trusted.
-        if (groups_.uncertainLine() != 0) {
-          collector_.markCurrent(rest[0].text, Phrase::UnreadableCondition, groups_.uncertainLine());
+        if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
+          collector_.markCurrent(rest[0].text, problemFor(uncertain->why), uncertain->line);
         } else {
           collector_.undefine(rest[0].text);
         }
@@ -628,7 +639,7 @@ Result<std::vector<PpToken>> SourceReader::expandHere(std::vector<PpToken> token
   if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
     const Definition& other = collector_.list()[*used];
     return NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
-                        problemReason(other)};
+                        problemOf(other)};
   }
   return expanded;
 }
@@ -642,7 +653,9 @@ void SourceReader::constantObject(ConstantObject object) {
     declared.reason = std::move(reason);
     collector_.addObject(std::move(declared));
   };
-  if (groups_.uncertainLine() != 0) return fail(unreadableConditionReason(groups_.uncertainLine()));
+  if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
+    return fail(conditionReason(problemFor(uncertain->why), uncertain->line));
+  }
   Result<std::vector<PpToken>> initializer = expandHere(std::move(object.initializer));
   if (!initializer) return fail(initializer.reason());
   // The initializer converted to the object's type, as a cast converts it.
@@ -694,8 +707,8 @@ void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initiali
                                                             : spellTokens(initializer);
   std::optional<std::int64_t> value;
   Text reason;
-  if (groups_.uncertainLine() != 0) {
-    reason = unreadableConditionReason(groups_.uncertainLine());
+  if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
+    reason = conditionReason(problemFor(uncertain->why), uncertain->line);
   } else if (!initializer.empty()) {
     Result<std::int64_t> computed = enumeratorValue(std::move(initializer));
     if (computed) {
@@ -829,8 +842,8 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
     definition.fromSource = fromSource;
     if (problem) {
       definition.markProblem(*problem);
-    } else if (groups_.uncertainLine() != 0) {
-      definition.markProblem(Phrase::UnreadableCondition, groups_.uncertainLine());
+    } else if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
+      definition.markProblem(problemFor(uncertain->why), uncertain->line);
     }
     collector_.define(definition);
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
@@ -841,8 +854,16 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
 
 }  // namespace
 
-Text unreadableConditionReason(std::size_t line) {
-  return phrase(Phrase::LineNumber) + " " + std::to_string(line) + " " + phrase(Phrase::UnreadableCondition);
+Text conditionReason(Phrase which, std::size_t line) {
+  return phrase(Phrase::LineNumber) + " " + std::to_string(line) + " " + phrase(which);
+}
+
+Text problemOf(const Definition& definition) {
+  const Phrase which = *definition.problem;
+  if (which == Phrase::UnreadableCondition || which == Phrase::CompilerCondition) {
+    return conditionReason(which, definition.problemLine());
+  }
+  return phrase(which);
 }
 
 DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }

@@ -64,8 +64,8 @@ class Definition {
   [[nodiscard]] std::string_view name() const { return {directive_ + nameOffset_, nameLength_}; }
   [[nodiscard]] std::string_view directive() const { return {directive_, directiveLength_}; }
   [[nodiscard]] std::size_t line() const { return line_; }  // 1-based, in the source as given
-  // The line of the condition that could not be read, for a definition in
-  // its group (problem UnreadableCondition).
+  // The line of the condition without a value, for a definition in its
+  // group (problem UnreadableCondition or CompilerCondition).
   [[nodiscard]] std::size_t problemLine() const { return problemLine_; }
 
   void markProblem(Phrase which, std::size_t line = 0) {
@@ -241,9 +241,14 @@ class DefinitionList {
                                              std::string_view prelude = {});
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
 
-// Why a definition in a group whose condition on `line` could not be read
-// has no value: "第 12 行的条件无法计算".
-[[nodiscard]] Text unreadableConditionReason(std::size_t line);
+// Why what stands in a group whose condition on `line` has no value has
+// none: "第 12 行的条件无法计算" (UnreadableCondition), "第 12 行的条件取决于编译器"
+// (CompilerCondition).
+[[nodiscard]] Text conditionReason(Phrase which, std::size_t line);
+
+// Why a definition with a problem has no value: the problem, with the
+// condition's line where it is one.
+[[nodiscard]] Text problemOf(const Definition& definition);
 
 // The definition as a macro: its name, parameters and replacement list.
 [[nodiscard]] MacroDefinition macroOf(const Definition& definition);

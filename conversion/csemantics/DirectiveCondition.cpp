@@ -24,8 +24,10 @@ bool isHasFeature(std::string_view name) {
 }
 
 // `defined` and the `__has_*` operators answered; false when one of them is
-// malformed.
-bool answerOperators(const std::vector<PpToken>& tokens, std::vector<PpToken>& out, MacroEnvironment& macros) {
+// malformed. `compilerDependent` is set where a name tells the compilers
+// apart.
+bool answerOperators(const std::vector<PpToken>& tokens, std::vector<PpToken>& out, MacroEnvironment& macros,
+                     bool& compilerDependent) {
   out.clear();
   out.reserve(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -34,11 +36,13 @@ bool answerOperators(const std::vector<PpToken>& tokens, std::vector<PpToken>& o
       out.push_back(token);
       continue;
     }
+    if (namesTheCompiler(token.text)) compilerDependent = true;
     if (token.text == "defined") {
       std::size_t at = i + 1;
       const bool parenthesized = at < tokens.size() && tokens[at].is("(");
       if (parenthesized) ++at;
       if (at >= tokens.size() || tokens[at].kind != PpKind::Identifier) return false;
+      if (namesTheCompiler(tokens[at].text)) compilerDependent = true;
       const bool defined = macros.find(tokens[at].text) != nullptr;
       if (parenthesized && !(++at < tokens.size() && tokens[at].is(")"))) return false;
       out.push_back(number(defined, token));
@@ -67,16 +71,31 @@ bool answerOperators(const std::vector<PpToken>& tokens, std::vector<PpToken>& o
 
 }  // namespace
 
-ConditionalGroups::Condition evaluateDirectiveCondition(std::vector<PpToken> tokens, MacroEnvironment& macros,
-                                                        MacroExpander& expander) {
+bool namesTheCompiler(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "__GNUC__", "__GNUC_MINOR__", "__GNUC_PATCHLEVEL__", "__GNUC_STDC_INLINE__", "__GNUC_GNU_INLINE__",
+      "__clang__", "__clang_major__", "__clang_minor__", "__llvm__", "_MSC_VER", "_MSC_FULL_VER",
+      "_MSC_EXTENSIONS", "__INTEL_COMPILER", "__i486__", "__i586__", "__i686__", "__pentium__",
+      "__pentiumpro__", "__OPTIMIZE__", "__OPTIMIZE_SIZE__", "__NO_INLINE__", "__STDC_VERSION__",
+      "__STRICT_ANSI__", "__VERSION__", "__has_attribute", "__has_builtin", "__has_feature",
+      "__has_extension", "__has_cpp_attribute", "__has_c_attribute"};
+  for (const std::string_view known : kNames) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+DirectiveCondition evaluateDirectiveCondition(std::vector<PpToken> tokens, MacroEnvironment& macros,
+                                              MacroExpander& expander) {
+  DirectiveCondition result;
   std::vector<PpToken> answered;
-  if (!answerOperators(tokens, answered, macros)) return std::nullopt;
+  if (!answerOperators(tokens, answered, macros, result.compilerDependent)) return result;
   Result<std::vector<PpToken>> expanded = expander.expand(std::move(answered));
-  if (!expanded) return std::nullopt;
-  if (!answerOperators(expanded.value(), tokens, macros)) return std::nullopt;
+  if (!expanded) return result;
+  if (!answerOperators(expanded.value(), tokens, macros, result.compilerDependent)) return result;
   Result<bool> value = evaluateCondition(tokens);
-  if (!value) return std::nullopt;
-  return value.value();
+  if (value) result.value = value.value();
+  return result;
 }
 
 }  // namespace tavrin::csemantics

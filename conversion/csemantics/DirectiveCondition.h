@@ -11,9 +11,13 @@
 // expansion made is answered the same way, as GCC does; last the tokens
 // are evaluated with the preprocessor's arithmetic, in which every name
 // left is 0. No value (nullopt) for what a compiler would reject: a syntax
-// error, a division by zero, a failed expansion.
+// error, a division by zero, a failed expansion. A condition that tests
+// which compiler reads it (`__GNUC__`, `_MSC_VER`, `__has_builtin`, also
+// through a macro) is said to depend on the compiler, whatever its value:
+// GCC and Microsoft's compiler take different groups there.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "csemantics/ConditionalGroups.h"
@@ -23,9 +27,18 @@
 
 namespace tavrin::csemantics {
 
+struct DirectiveCondition {
+  ConditionalGroups::Condition value;
+  bool compilerDependent = false;
+};
+
 // `tokens`: the directive's tokens after its name, to the end of its line.
-[[nodiscard]] ConditionalGroups::Condition evaluateDirectiveCondition(std::vector<PpToken> tokens,
-                                                                      MacroEnvironment& macros,
-                                                                      MacroExpander& expander);
+[[nodiscard]] DirectiveCondition evaluateDirectiveCondition(std::vector<PpToken> tokens, MacroEnvironment& macros,
+                                                            MacroExpander& expander);
+
+// Whether `name` tells one compiler from another: `__GNUC__`, `_MSC_VER`,
+// `__clang__`, the processor model GCC is tuned for (`__i686__`) and the
+// like.
+[[nodiscard]] bool namesTheCompiler(std::string_view name);
 
 }  // namespace tavrin::csemantics

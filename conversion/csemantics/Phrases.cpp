@@ -68,6 +68,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Phrase::kCount)> kPhrases =
     {Phrase::UnreadableCondition, "行的条件无法计算"},
     {Phrase::DependsOn, "取决于"},
     {Phrase::NotIntegerConstant, "不是整数常量"},
+    {Phrase::CompilerCondition, "行的条件取决于编译器"},
 }};
 
 constexpr bool inOrderOfPhrase() {

@@ -70,6 +70,7 @@ enum class Phrase : std::uint8_t {
   UnreadableCondition,    // 行的条件无法计算 (after a line's number)
   DependsOn,              // 取决于
   NotIntegerConstant,     // 不是整数常量
+  CompilerCondition,      // 行的条件取决于编译器 (after a line's number)
   kCount
 };
 

@@ -177,6 +177,29 @@ TEST(ConditionalsTest, UnreadableConditionsAndUnbalancedTextsGuessNothing) {
   expectConversions(kCases);
 }
 
+// A condition that tests which compiler reads it has a value in GCC and
+// another in Microsoft's compiler: nothing in its groups is trusted.
+TEST(ConditionalsTest, ConditionsOnTheCompilerGuessNothing) {
+  const Case kCases[] = {
+      {"#ifdef __GNUC__\n#define A 1\n#else\n#define A 2\n#endif\n#define B A",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：2\r\n"
+       ".常量 B, , , 无法计算：取决于 A；第 1 行的条件取决于编译器：A\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#if defined(_MSC_VER) && _MSC_VER >= 1200\n#define A 1\n#endif",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：1\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // Through a macro, and through the __has_ operators.
+      {"#define GCC_AT_LEAST(x) (__GNUC__ >= (x))\n#if GCC_AT_LEAST(4)\n#define A 1\n#endif",
+       ".常量 A, , , 无法计算：第 2 行的条件取决于编译器：1\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#if __has_builtin(__builtin_expect)\n#define A 1\n#elif 1\n#define A 2\n#endif",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：2\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // Other conditions in the same text are read as ever.
+      {"#if __i686__\n#define M 600\n#else\n#define M 300\n#endif\n#ifdef _WIN32\n#define W 1\n#endif",
+       ".常量 M, , , 无法计算：第 1 行的条件取决于编译器：300\r\n.常量 W, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+  };
+  expectConversions(kCases);
+}
+
 // 100,000 nested groups: read without recursion, in linear time; the rest
 // of the text still converts.
 TEST(ConditionalsTest, DeepNestingIsReadToTheEnd) {
