@@ -146,8 +146,9 @@ class Prelude:
 def compiler_macros(compiler, work, prelude, header=None, state=None):
     """The macros defined at the end of `prelude` and then the header, as the
     compiler's record of the unit (-E -dD) shows them: name -> (function_like,
-    body, file, parameters), where `file` is the base name of the file whose
-    #define stands at the end; or None when the unit does not preprocess.
+    body, file, parameters), where `file` is the real path of the file whose
+    #define stands at the end (GCC's own float.h and mingw-w64's have one
+    name); or None when the unit does not preprocess.
     With `state` (a Prelude), its definitions are read first (-imacros) and
     keep the files its own record gives them."""
     source = os.path.join(work, "macros-" + re.sub(r"\W", "_", header or "prelude") + ".c")
@@ -160,7 +161,7 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
         return None
     macros = {}
     for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout).items():
-        file = os.path.basename(path)
+        file = os.path.realpath(path) if not path.startswith("<") else path
         if imacros and path == state.state:
             file = state.macros.get(name, (None, None, file))[2]
         macros[name] = (function_like, body, file, f"({parameters})" if function_like else "")
@@ -174,7 +175,7 @@ _OTHER_FILE = "defined by the header's text, but the definition at the end is an
 _INCLUDED = "defined by a header that it includes, not by its own text"
 
 
-def select_names(header, definitions, macros, before):
+def select_names(path, definitions, macros, before):
     """The names of a header that are compared, and the others by reason.
 
     `macros` is the compiler's record at the end of the unit, `before` the
@@ -189,7 +190,7 @@ def select_names(header, definitions, macros, before):
         macro = macros.get(name)
         if macro is None:
             skipped[_NOT_AT_END].add(name)
-        elif macro[2] != header:
+        elif macro[2] != os.path.realpath(path):
             skipped[_OTHER_FILE].add(name)
         elif macro[0]:
             skipped[_FUNCTION_LIKE].add(name)
@@ -406,22 +407,28 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
+    # Each way of compiling in turn, until one gives names and compiles; a
+    # header is without object-like macros only when no way gives any.
+    without_names = None
     for mode, prelude in _MODES:
         state = preludes[mode]
         macros = compiler_macros(compiler, work, "" if state.state else prelude, header, state)
         if macros is None:
             continue
-        names, skipped = select_names(header, definitions, macros, state.macros)
+        names, skipped = select_names(path, definitions, macros, state.macros)
         if not names:
-            figures.headers["without object-like macros"] += 1
-            figures.skip(header, skipped)
-            return figures
+            without_names = without_names or skipped
+            continue
         results = ask_compiler(compiler, work, header, prelude, names)
         if results is not None:
             break
     else:
-        figures.headers["not compiling"] += 1
-        figures.failed_headers.append(header)
+        if without_names is not None:
+            figures.headers["without object-like macros"] += 1
+            figures.skip(header, without_names)
+        else:
+            figures.headers["not compiling"] += 1
+            figures.failed_headers.append(header)
         return figures
     figures.headers[f"compiling {mode}"] += 1
     figures.skip(header, skipped)

@@ -134,8 +134,14 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
     };
     return std::pair(before(begin), end == definitions.size() ? items.end() : before(end));
   };
-  auto [enumerator, lastEnumerator] = range(definitions.enumerators());
-  auto [object, lastObject] = range(definitions.objects());
+  // Plain variables, not structured bindings: clang 14 does not let lambdas
+  // capture those.
+  const auto enumerators = range(definitions.enumerators());
+  auto enumerator = enumerators.first;
+  const auto lastEnumerator = enumerators.second;
+  const auto objects = range(definitions.objects());
+  auto object = objects.first;
+  const auto lastObject = objects.second;
   const auto writeEnumerator = [&](const Enumerator& item) {
     ++summary.enumerators;
     ++summary.written;

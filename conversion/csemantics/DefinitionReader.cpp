@@ -434,13 +434,24 @@ std::optional<std::string_view> guardName(Directive directive, const std::vector
   return std::nullopt;
 }
 
+// The bytes of `text` other than white space: a value as written and as the
+// SDK table holds it compare equal so.
+std::string withoutBlanks(std::string_view text) {
+  std::string bytes;
+  for (const char c : text) {
+    if (!isSpaceByte(c)) bytes += c;
+  }
+  return bytes;
+}
+
 // Whether the directive after `from` (where the line of a conditional
-// directive that tests `name` ends) defines `name` without a value, and the
-// one after that does not close the group already: then the conditional is
-// an include guard, not a default (`#ifndef _W64` `#define _W64` `#endif`).
-// Where the guard's group closes does not matter (winbase.h puts more after
-// it), nor what comes before it (winioctl.h has other groups first).
-bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view name) {
+// directive that tests `name` ends) defines `name` with the value `body`
+// (empty for most guards; mmreg.h's is 158), and the one after that does not
+// close the group already: then the conditional is an include guard, not a
+// default (`#ifndef _W64` `#define _W64` `#endif`). Where the guard's group
+// closes does not matter (winbase.h puts more after it), nor what comes
+// before it (winioctl.h has other groups first).
+bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view name, std::string_view body) {
   PpLexer lexer(text, from, true, false);
   bool defined = false;
   for (PpToken token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
@@ -453,11 +464,13 @@ bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view na
     if (defined) return directive != Directive::Endif;
     if (directive != Directive::Define) return false;
     const PpToken macro = lexer.next();
-    const PpToken after = lexer.next();
-    if (macro.kind != PpKind::Identifier || macro.text != name ||
-        (after.kind != PpKind::Newline && after.kind != PpKind::End)) {
-      return false;
+    if (macro.kind != PpKind::Identifier || macro.text != name) return false;
+    std::string value;
+    for (PpToken token = lexer.next(); token.kind != PpKind::Newline && token.kind != PpKind::End;
+         token = lexer.next()) {
+      value += token.text;
     }
+    if (withoutBlanks(value) != withoutBlanks(body)) return false;
     defined = true;
   }
   return defined;
@@ -504,9 +517,9 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                    bool fromSource);
   // The SDK header whose include guard this conditional is, if it is one:
-  // `#ifndef NAME` (or `#if !defined NAME`) where NAME is a guard of the
-  // table's (empty, with a home) that the text has not defined, right
-  // before the text's `#define NAME` without a value.
+  // `#ifndef NAME` (or `#if !defined NAME`) where NAME is an object-like
+  // macro of the table's with a home, which the text has not defined, right
+  // before the text's `#define NAME` with the table's value.
   std::optional<std::uint16_t> guardedHome(Directive directive, const std::vector<PpToken>& rest,
                                            std::size_t end) const;
   // `tokens` expanded where they stand, or why they cannot be.
@@ -621,8 +634,8 @@ std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, cons
   const std::optional<std::string_view> guard = guardName(directive, rest);
   if (!guard || collector_.list().lookup(*guard).kind != NameState::Kind::Unknown) return std::nullopt;
   const SdkMacro* macro = sdk_.findMacro(*guard);
-  if (macro == nullptr || macro->functionLike || !macro->body.empty() || macro->home == 0) return std::nullopt;
-  if (!isIncludeGuard(text_, end, *guard)) return std::nullopt;
+  if (macro == nullptr || macro->functionLike || macro->home == 0) return std::nullopt;
+  if (!isIncludeGuard(text_, end, *guard, macro->body)) return std::nullopt;
   return macro->home;
 }
 

@@ -117,7 +117,12 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
       // A guard need not be the first conditional (winioctl.h).
       {"#ifdef X\n#endif\n#ifndef _WINUSER_\n#define _WINUSER_\n#define B 1\n#endif", ".常量 B, \"1\"\r\n",
        "0 not taken, 0 undefined, 0 problems"},
-      // A default of a table's empty name is no guard, and hides nothing.
+      // A guard may have a value, the one the table has (mmreg.h's is 158).
+      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#define B 1\n#endif",
+       ".常量 CCHILDREN_TITLEBAR, \"5\"\r\n.常量 B, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#define B 1\n#endif", "",
+       "2 not taken, 0 undefined, 0 problems"},
+      // A default of a table's name is no guard, and hides nothing.
       {"#ifndef _WINUSER_\n#define _WINUSER_\n#endif\n#define B CCHILDREN_TITLEBAR", ".常量 B, \"5\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
       // Not a guard: the name defined is another, or it is given a value.
