@@ -399,15 +399,13 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
+    # The first way of compiling the header that works gives both the names
+    # and their values.
     for mode, prelude in _MODES:
         macros = compiler_macros(compiler, work, prelude, header)
         if macros is None:
             continue
         names, skipped = select_names(definitions, macros, preludes[mode])
-        if not names:
-            figures.headers["without object-like macros"] += 1
-            figures.skip(header, skipped)
-            return figures
         texts = {n: set(definitions[n]) for n in names}
         apart = {n for n in names if len(texts[n]) > 1}
         own = {n: definitions[n][0][1] for n in names if n not in apart}
@@ -418,8 +416,11 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
         figures.headers["not compiling"] += 1
         figures.failed_headers.append(header)
         return figures
-    figures.headers[f"compiling {mode}"] += 1
     figures.skip(header, skipped)
+    if not names:
+        figures.headers[f"compiling {mode}, without object-like macros"] += 1
+        return figures
+    figures.headers[f"compiling {mode}"] += 1
     converted = convert(tavrin, path)
 
     # Names whose value in tavrin depends on a name counted apart.
