@@ -13,7 +13,7 @@
 //
 // A program lists its options once:
 //
-//   constexpr OptionSpec kOptions[] = {
+//   constexpr OptionRule kOptions[] = {
 //       {"--utf8"}, {"--values", OptionValue::required},
 //       {"-D", OptionValue::required}, {"-imacros", OptionValue::required}};
 //   const CommandLine line = readCommandLine(args, kOptions);
@@ -38,7 +38,7 @@ enum class OptionValue {
   required,  // "--values=c"; "-DNAME" or "-D NAME"
 };
 
-struct OptionSpec {
+struct OptionRule {
   // With its dashes: "--values", "-D", "-imacros". A long name ("--") takes
   // its value after "="; a short name takes it joined or separate.
   std::string_view name;
@@ -57,10 +57,10 @@ struct CommandLine {
   std::vector<std::string> errors;
 };
 
-// Reads `args` (the arguments after the program's name) against `specs`.
+// Reads `args` (the arguments after the program's name) against `rules`.
 // Among short names, the longest one that starts the argument is taken, so a
 // table with "-i" and "-imacros" reads "-imacrosFILE" as -imacros with FILE.
 [[nodiscard]] CommandLine readCommandLine(const std::vector<std::string>& args,
-                                          std::span<const OptionSpec> specs);
+                                          std::span<const OptionRule> rules);
 
 }  // namespace tavrin::cli

@@ -156,7 +156,7 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
 }
 
 // The options tavrin-convert takes; each is read by readCommandLine.
-constexpr cli::OptionSpec kOptionSpecs[] = {
+constexpr cli::OptionRule kOptionRules[] = {
     {"--help"},  {"-h"},         {"--version"},
     {"--utf8"},  {"--quiet"},    {"--values", cli::OptionValue::required},
     {"--engine", cli::OptionValue::required},
@@ -220,7 +220,7 @@ std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, st
 // every error reported).
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err, int& status) {
-  const cli::CommandLine line = cli::readCommandLine(args, kOptionSpecs);
+  const cli::CommandLine line = cli::readCommandLine(args, kOptionRules);
   std::vector<std::string> errors = line.errors;
   Options options;
   bool help = false;

@@ -11,7 +11,7 @@ namespace {
 // A table like a compiler's: flags, long options with values, and short
 // options with values, one of them of several letters beside a one-letter
 // name that starts it.
-constexpr OptionSpec kSpecs[] = {
+constexpr OptionRule kRules[] = {
     {"--utf8"},
     {"--quiet"},
     {"-h"},
@@ -34,7 +34,7 @@ struct Reading {
 };
 
 Reading read(const std::vector<std::string>& args) {
-  const CommandLine line = readCommandLine(args, kSpecs);
+  const CommandLine line = readCommandLine(args, kRules);
   Reading reading;
   for (const ReadOption& option : line.options) {
     reading.options.push_back(std::string(option.name) + "=" + option.value);
@@ -124,10 +124,10 @@ TEST(CommandLineOptionsTest, ReadsOptionsOperandsAndErrors) {
 // Names come back as the table's own views, so a program may compare them
 // with its table's entries.
 TEST(CommandLineOptionsTest, NamesAreTheTablesOwn) {
-  const CommandLine line = readCommandLine({"-DX", "--values=c"}, kSpecs);
+  const CommandLine line = readCommandLine({"-DX", "--values=c"}, kRules);
   ASSERT_EQ(line.options.size(), 2u);
-  EXPECT_EQ(line.options[0].name.data(), kSpecs[6].name.data());
-  EXPECT_EQ(line.options[1].name.data(), kSpecs[3].name.data());
+  EXPECT_EQ(line.options[0].name.data(), kRules[6].name.data());
+  EXPECT_EQ(line.options[1].name.data(), kRules[3].name.data());
 }
 
 }  // namespace
