@@ -226,14 +226,18 @@ _RECORDED_DEFINE = re.compile(r"^#define ([A-Za-z_$][\w$]*)(\(([^)]*)\))?(?: (.*
 _RECORDED_UNDEF = re.compile(r"^#undef ([A-Za-z_$][\w$]*)")
 
 
-def macro_record(preprocessed):
+def macro_record(preprocessed, start=None, known=None):
     """The macros that a unit leaves, from the compiler's record of it
     (`-E -dD`), which shows each #define and #undef as it is carried out,
     under the line markers of the file it stands in: name -> (function_like,
     parameters, body, file). `parameters` is the list as written between the
     parentheses, `file` the path of the file whose #define stands at the end
-    ("<built-in>" and "<command-line>" for the compiler's own)."""
-    macros = {}
+    ("<built-in>" and "<command-line>" for the compiler's own).
+
+    `start` holds the macros that the file `known` defines, read before the
+    rest (-imacros): its lines are not read again, and the rest of the record
+    changes a copy of `start`."""
+    macros = dict(start) if start else {}
     current = ""
     for line in preprocessed.splitlines():
         if not line.startswith("#"):
@@ -241,6 +245,8 @@ def macro_record(preprocessed):
         marker = _LINE_MARKER.match(line)
         if marker:
             current = marker.group(1)
+            continue
+        if current == known:
             continue
         undef = _RECORDED_UNDEF.match(line)
         if undef:

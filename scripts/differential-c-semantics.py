@@ -42,6 +42,7 @@ import argparse
 import collections
 import concurrent.futures
 import fnmatch
+import functools
 import glob
 import os
 import re
@@ -124,6 +125,13 @@ def referenced_names(body):
 
 # ---------------------------------------------------------------- which names are compared
 
+@functools.lru_cache(maxsize=None)
+def _real_path(path):
+    """The file's real path ("<built-in>" as it is): headers are named by
+    many paths, and a record names a few hundred files many times over."""
+    return path if path.startswith("<") else os.path.realpath(path)
+
+
 class Prelude:
     """What a mode's prelude leaves: its macros with their files
     (compiler_macros), and a file of its definitions that -imacros reads
@@ -133,6 +141,9 @@ class Prelude:
     def __init__(self, compiler, work, mode, text):
         self.macros = compiler_macros(compiler, work, text)
         self.state = None
+        # The same, as the compiler's record holds them, for macro_record.
+        self.record = {name: (function_like, parameters[1:-1], body, file)
+                       for name, (function_like, body, file, parameters) in (self.macros or {}).items()}
         if self.macros is None or not text:
             return
         predefined = compiler_macros(compiler, work, "")
@@ -159,11 +170,11 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
                                             timeout=300)
     if status != 0:
         return None
+    # The prelude's own macros come with the files its record gives them.
+    start, known = (state.record, state.state) if imacros else (None, None)
     macros = {}
-    for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout).items():
-        file = os.path.realpath(path) if not path.startswith("<") else path
-        if imacros and path == state.state:
-            file = state.macros.get(name, (None, None, file))[2]
+    for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout, start, known).items():
+        file = _real_path(path)
         macros[name] = (function_like, body, file, f"({parameters})" if function_like else "")
     return macros
 
@@ -190,7 +201,7 @@ def select_names(path, definitions, macros, before):
         macro = macros.get(name)
         if macro is None:
             skipped[_NOT_AT_END].add(name)
-        elif macro[2] != os.path.realpath(path):
+        elif macro[2] != _real_path(path):
             skipped[_OTHER_FILE].add(name)
         elif macro[0]:
             skipped[_FUNCTION_LIKE].add(name)
