@@ -65,6 +65,10 @@ _IDENTIFIER = re.compile(rb"[A-Za-z_$][\w$]*")
 _LITERAL = re.compile(rb'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
 _CONSTANT = "\u5e38\u91cf".encode("gbk")  # 常量
 _CANNOT = "\u65e0\u6cd5\u8ba1\u7b97".encode("gbk")  # 无法计算
+# The reasons that say GCC and Microsoft's compiler differ: 行的条件取决于编译器
+# (a condition on the compiler) and 各编译器给出的值不同 (a value).
+_COMPILERS_DIFFER = ("\u884c\u7684\u6761\u4ef6\u53d6\u51b3\u4e8e\u7f16\u8bd1\u5668".encode("gbk"),
+                     "\u5404\u7f16\u8bd1\u5668\u7ed9\u51fa\u7684\u503c\u4e0d\u540c".encode("gbk"))
 _OPEN_QUOTE = "\u201c".encode("gbk")
 _CLOSE_QUOTE = "\u201d".encode("gbk")
 _INTEGER_CLASSES = {1, 2, 3, 4}
@@ -360,6 +364,7 @@ class Figures:
         self.counts = collections.Counter()
         self.wrong = []            # hard-rule violations
         self.no_lines = []         # integer macros the compiler has from the header and tavrin gave no line
+        self.differ_examples = []  # names whose line says that the compilers differ
         self.misses = collections.Counter()   # remark category -> count
         self.miss_examples = collections.defaultdict(list)
         self.string_misses = []
@@ -379,6 +384,7 @@ class Figures:
         self.counts.update(other.counts)
         self.wrong += other.wrong
         self.no_lines += other.no_lines
+        self.differ_examples += other.differ_examples[:max(5 - len(self.differ_examples), 0)]
         self.misses.update(other.misses)
         for key, examples in other.miss_examples.items():
             self.miss_examples[key] += examples
@@ -449,6 +455,14 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
         result = results.get(name, {})
         group = "once"
         line = converted.get(name)
+        if line is not None and line[0] == "cannot" and any(r in line[1] for r in _COMPILERS_DIFFER):
+            # No value, as the rule is where GCC's differs from Microsoft's:
+            # the compiler here is GCC alone, so these are counted apart.
+            kind = "integer" if "integer" in result else "string" if "string" in result else "other"
+            figures.counts[f"{kind} compilers differ"] += 1
+            if len(figures.differ_examples) < 5:
+                figures.differ_examples.append(f"{header}: {name}")
+            continue
         if "integer" in result:
             expected = result["integer"]
             figures.counts[f"integer {group}"] += 1
@@ -531,6 +545,9 @@ def report(figures, seconds, cpu_seconds):
     strings = c["string once"]
     out.append(f"String macros whose definition at the end is the header's: {strings}; the compiler's text: "
                f"{c['string once same']} ({percentage(c['string once same'], strings)})")
+    out.append(f"Left apart, whose line says that GCC and Microsoft's compiler differ (a condition on the "
+               f"compiler, or a value): {c['integer compilers differ']} integer, {c['string compilers differ']} "
+               f"string and {c['other compilers differ']} other macros, e.g. " + ", ".join(figures.differ_examples))
     unwritable = sum(v for k, v in c.items() if k.startswith("string not one-line") and len(k.split()) == 4)
     out.append(f"Strings that cannot be one-line texts: {unwritable}; tavrin says so for "
                f"{sum(v for k, v in c.items() if k.startswith('string not one-line') and k.endswith('cannot'))}")
