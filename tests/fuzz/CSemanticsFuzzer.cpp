@@ -71,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
               summary.conditionalProblems ==
           0);
   }
-  // Without `enum` there is no enumerator.
-  if (text.find("enum") == std::string_view::npos) check(summary.enumerators == 0);
+  // Without `enum`, even one that a backslash-newline splits, there is no
+  // enumerator.
+  if (text.find("enum") == std::string_view::npos && text.find('\\') == std::string_view::npos) {
+    check(summary.enumerators == 0);
+  }
   return 0;
 }
