@@ -60,13 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   check(lines == summary.written);
   check(notEvaluatedLines == summary.notEvaluated);
   check(summary.notEvaluated <= summary.written);
-  check(summary.enumerators <= summary.written);
+
+  check(summary.enumerators + summary.constantObjects <= summary.written);
 
   // Without `#` (or its digraph `%:`) before the first zero byte there is no
-  // directive: only enumerators give lines.
+  // directive: only enumerators and constant objects give lines.
   const std::string_view text = source.substr(0, source.find('\0'));
   if (text.find('#') == std::string_view::npos && text.find("%:") == std::string_view::npos) {
-    check(summary.written == summary.enumerators);
+    check(summary.written == summary.enumerators + summary.constantObjects);
     check(summary.functionLike + summary.empty + summary.redefinitions + summary.notTaken + summary.undefined +
               summary.conditionalProblems ==
           0);
