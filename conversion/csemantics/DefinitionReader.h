@@ -23,7 +23,14 @@
 // Definitions in groups not taken are counted and not kept. A definition in
 // a group whose condition cannot be read (a syntax error, a division by
 // zero) is kept with that problem and the condition's line: the compiler
-// would stop there, and no value may be guessed for it.
+// would stop there, and no value may be guessed for it. So is one in a group
+// whose condition tests which compiler reads it (`__GNUC__`, `_MSC_VER`):
+// GCC and Microsoft's compiler take different groups there.
+//
+// The lines outside directives, in the groups taken, are declarations: they
+// are read for their enumerators (EnumerationReader.h) and their constant
+// objects (ConstantObjectReader.h), whose values are computed where they
+// stand, with the definitions made before them.
 //
 // Each definition keeps where its directive stands in the text, not its
 // tokens: `macroOf` and `commentOf` read them again when they are wanted, so
