@@ -102,7 +102,8 @@ struct PpToken {
 
 inline std::string_view PpToken::spelling() const { return digraph ? digraphSpelling(punctuator) : text; }
 
-// Tokens are many: the kinds share the padding before the hide set.
-static_assert(sizeof(PpToken) <= 2 * sizeof(std::size_t) + sizeof(std::string_view));
+// Tokens are many: the kinds share the four bytes before the hide set, in
+// 32-bit builds as in 64-bit ones.
+static_assert(sizeof(PpToken) <= 2 * sizeof(std::uint32_t) + sizeof(std::size_t) + sizeof(std::string_view));
 
 }  // namespace tavrin::csemantics
