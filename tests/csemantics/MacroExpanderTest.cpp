@@ -50,12 +50,13 @@ void expectExpansions(const std::string& source, std::initializer_list<Case> cas
 
 // The C standard's examples of macro replacement (6.10.3.5, EXAMPLE 3 to 7),
 // and those of 6.10.3.3 and 6.10.3.4. EXAMPLE 3 first defines x as 3 and
-// then, after #undef, as 2; the reader keeps a name's first definition, so
-// only the later one is given here.
+// then, after #undef, as 2: the definition that stands is the one used.
 TEST(MacroExpanderTest, StandardExample3) {
   expectExpansions(
-      "#define x 2\n"
+      "#define x 3\n"
       "#define f(a) f(x * (a))\n"
+      "#undef x\n"
+      "#define x 2\n"
       "#define g f\n"
       "#define z z[0]\n"
       "#define h g(~\n"
