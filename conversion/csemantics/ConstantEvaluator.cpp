@@ -37,7 +37,7 @@ bool isQualifier(std::string_view word) {
 // longs; `short short` and `signed unsigned` are no case). A keyword may
 // stand once, long twice: more would carry into the next keyword's bits
 // (four longs would read as float, two signed as unsigned).
-namespace spec {
+namespace typeword {
 constexpr unsigned Void = 1u << 0;
 constexpr unsigned Bool = 1u << 2;
 constexpr unsigned Char = 1u << 4;
@@ -49,31 +49,31 @@ constexpr unsigned Double = 1u << 14;
 constexpr unsigned Other = 1u << 16;  // a typedef's name, a struct, union or enum
 constexpr unsigned Signed = 1u << 17;
 constexpr unsigned Unsigned = 1u << 18;
-}  // namespace spec
+}  // namespace typeword
 
 // What a type specifier keyword adds to the sum; 0 for any other word.
 // Microsoft's sized types count as the keyword of their size.
 unsigned specifierOf(std::string_view word) {
-  if (word == "void") return spec::Void;
-  if (word == "_Bool") return spec::Bool;
-  if (word == "char" || word == "__int8") return spec::Char;
-  if (word == "short" || word == "__int16") return spec::Short;
-  if (word == "int" || word == "__int32") return spec::Int;
-  if (word == "long") return spec::Long;
-  if (word == "__int64") return 2 * spec::Long;
-  if (word == "float") return spec::Float;
-  if (word == "double") return spec::Double;
-  if (word == "signed" || word == "__signed" || word == "__signed__") return spec::Signed;
-  if (word == "unsigned") return spec::Unsigned;
+  if (word == "void") return typeword::Void;
+  if (word == "_Bool") return typeword::Bool;
+  if (word == "char" || word == "__int8") return typeword::Char;
+  if (word == "short" || word == "__int16") return typeword::Short;
+  if (word == "int" || word == "__int32") return typeword::Int;
+  if (word == "long") return typeword::Long;
+  if (word == "__int64") return 2 * typeword::Long;
+  if (word == "float") return typeword::Float;
+  if (word == "double") return typeword::Double;
+  if (word == "signed" || word == "__signed" || word == "__signed__") return typeword::Signed;
+  if (word == "unsigned") return typeword::Unsigned;
   return 0;
 }
 
 // Whether `specifier` may be added to `sum` without a keyword standing more
 // often than C allows.
 bool mayAdd(unsigned sum, unsigned specifier) {
-  const unsigned unit = specifier == 2 * spec::Long ? spec::Long : specifier;  // __int64: two longs
-  const unsigned mask = unit >= spec::Other ? 1u : 3u;  // the fields from Other up are one bit wide
-  const unsigned limit = unit == spec::Long ? 2u : 1u;
+  const unsigned unit = specifier == 2 * typeword::Long ? typeword::Long : specifier;  // __int64: two longs
+  const unsigned mask = unit >= typeword::Other ? 1u : 3u;  // the fields from Other up are one bit wide
+  const unsigned limit = unit == typeword::Long ? 2u : 1u;
   return ((sum / unit) & mask) + specifier / unit <= limit;
 }
 
@@ -520,7 +520,7 @@ class Evaluator {
         if (sum != 0 || peek(1).kind != PpKind::Identifier) break;
         named = sdk_.findType(std::string(word) + " " + std::string(peek(1).text));
         enumTag = word == "enum";
-        sum += spec::Other;
+        sum += typeword::Other;
         pos_ += 2;
         continue;
       }
@@ -535,11 +535,11 @@ class Evaluator {
       if (sum != 0) break;
       named = sdk_.findType(word);
       if (named == nullptr) break;
-      sum += spec::Other;
+      sum += typeword::Other;
       ++pos_;
     }
-    using spec::Bool, spec::Char, spec::Double, spec::Float, spec::Int, spec::Long, spec::Other,
-        spec::Short, spec::Signed, spec::Unsigned, spec::Void;
+    using typeword::Bool, typeword::Char, typeword::Double, typeword::Float, typeword::Int, typeword::Long, typeword::Other,
+        typeword::Short, typeword::Signed, typeword::Unsigned, typeword::Void;
     using Kind = TypeName::Kind;
     if (repeated) return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
     switch (sum) {
