@@ -34,10 +34,6 @@ bool EnumerationReader::skipAttribute(const PpToken& token) {
   return false;
 }
 
-void EnumerationReader::endBody() {
-  state_ = State::AfterBody;
-}
-
 void EnumerationReader::feed(const PpToken& token) {
   if (state_ != State::Outside && state_ != State::Initializer && skipAttribute(token)) return;
   switch (state_) {
@@ -90,7 +86,7 @@ void EnumerationReader::feed(const PpToken& token) {
         name_ = token;
         state_ = State::AfterName;
       } else if (token.is("}")) {
-        endBody();
+        state_ = State::AfterBody;
       } else if (!token.is(",")) {
         state_ = State::Outside;  // not an enumeration body after all
       }
@@ -103,7 +99,7 @@ void EnumerationReader::feed(const PpToken& token) {
       } else if (token.is(",") || token.is("}")) {
         handler_->enumerator(name_, {});
         if (token.is("}")) {
-          endBody();
+          state_ = State::AfterBody;
         } else {
           state_ = State::InBody;
         }
@@ -115,7 +111,7 @@ void EnumerationReader::feed(const PpToken& token) {
       if (nesting_ == 0 && (token.is(",") || token.is("}"))) {
         handler_->enumerator(name_, std::exchange(initializer_, {}));
         if (token.is("}")) {
-          endBody();
+          state_ = State::AfterBody;
         } else {
           state_ = State::InBody;
         }

@@ -56,7 +56,6 @@ class EnumerationReader {
   // Reads past `__attribute__((...))` and `__declspec(...)`; true while the
   // token belongs to one.
   bool skipAttribute(const PpToken& token);
-  void endBody();
 
   Handler* handler_;
   State state_ = State::Outside;
