@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "regex/RegexEngines.h"
+#include "text/DeclarationLine.h"
 #include "text/Text.h"
 
 namespace tavrin {
@@ -22,8 +23,8 @@ namespace tavrin {
 // Exactly one space after "define"; between name and value any white space,
 // line ends included.
 inline constexpr std::string_view kDefinePattern = R"(#define (\S+)\s+(\S+))";
-inline constexpr std::string_view kDefaultLinePrefix = ".\xB3\xA3\xC1\xBF ";  // ".常量 "
-inline constexpr std::string_view kDefaultLineEnd = "\r\n";
+inline constexpr std::string_view kDefaultLinePrefix = kConstantLinePrefix;  // ".常量 "
+inline constexpr std::string_view kDefaultLineEnd = kLineEnd;
 inline constexpr int kDefaultValueGroup = 2;
 inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 

@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <optional>
 
-#include "ConstantConverter.h"
 #include "csemantics/Phrases.h"
 #include "csemantics/PpTokenizer.h"
 #include "text/CodePage936.h"
+#include "text/DeclarationLine.h"
 
 namespace tavrin::csemantics {
 namespace {
@@ -109,15 +109,9 @@ Text joinRemarks(std::initializer_list<std::string_view> parts) {
 }
 
 void writeConstantLine(Text& out, std::string_view name, std::string_view field, std::string_view remark) {
-  out.append(kDefaultLinePrefix);
-  out.append(name);
-  out += ", ";
-  out.append(field);
-  if (!remark.empty()) {
-    out += ", , ";
-    writeOneLine(out, remark);
-  }
-  out.append(kDefaultLineEnd);
+  Text oneLine;
+  writeOneLine(oneLine, remark);
+  appendDeclarationLine(out, kConstantKeyword, {name, field, {}, oneLine});
 }
 
 void writeNotEvaluatedLine(Text& out, std::string_view name, std::string_view reason, std::string_view valueText,
@@ -127,11 +121,9 @@ void writeNotEvaluatedLine(Text& out, std::string_view name, std::string_view re
   why.append(reason);
   why += phrase(Phrase::Colon);
   why.append(valueText);
-  out.append(kDefaultLinePrefix);
-  out.append(name);
-  out += ", , , ";
-  writeOneLine(out, joinRemarks({why, remark}));
-  out.append(kDefaultLineEnd);
+  Text oneLine;
+  writeOneLine(oneLine, joinRemarks({why, remark}));
+  appendDeclarationLine(out, kConstantKeyword, {name, {}, {}, oneLine});
 }
 
 }  // namespace tavrin::csemantics
