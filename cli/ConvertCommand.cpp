@@ -117,15 +117,21 @@ std::string readStream(std::istream& in) {
 }
 
 // An input as a Text. A Text ends at its first zero byte, so an input that
-// holds one is refused rather than converted in part.
-Text toText(const std::string& name, std::string bytes, bool utf8, std::ostream& err) {
+// holds one is refused rather than converted in part. A UTF-8 input's
+// byte-order mark is no character of the text. For C semantics, a character
+// that code page 936 lacks is kept as its universal character name, which C
+// reads as the character itself; the hexadecimal reading has no use for one.
+Text toText(const std::string& name, std::string bytes, bool utf8, bool cSource, std::ostream& err) {
   if (const size_t zero = bytes.find('\0'); zero != std::string::npos) {
     throw InputError(name, "holds a NUL byte at offset " + std::to_string(zero) +
                                "; it is not a text file");
   }
   if (!utf8) return bytes;  // code page 936 already
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view utf8Text = bytes;
+  if (utf8Text.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8Text.remove_prefix(kByteOrderMark.size());
   Utf8Loss loss;
-  Text text = fromUtf8(bytes, &loss);
+  Text text = cSource ? fromUtf8AsCSource(utf8Text, &loss) : fromUtf8(utf8Text, &loss);
   if (loss.invalidInput) throw InputError(name, "is not valid UTF-8");
   if (loss.unmappable) {
     err << kProgram << ": " << name
@@ -197,12 +203,12 @@ std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, st
   std::string prelude;
   for (const cli::ReadOption& option : options) {
     if (option.name == "-imacros") {
-      prelude += toText(option.value, readFile(option.value), utf8, err);
+      prelude += toText(option.value, readFile(option.value), utf8, true, err);
       prelude += '\n';
       continue;
     }
     // The command line is UTF-8; the reader reads code page 936.
-    const Text value = fromUtf8(option.value);
+    const Text value = fromUtf8AsCSource(option.value);
     if (option.name == "-U") {
       prelude += "#undef " + value + "\n";
       continue;
@@ -302,7 +308,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
       const bool standardInput = name == "-";
       const std::string shownName = standardInput ? "standard input" : name;
       std::string bytes = standardInput ? readStream(in) : readFile(name);
-      const Text text = toText(shownName, std::move(bytes), options->utf8, err);
+      const Text text = toText(shownName, std::move(bytes), options->utf8, options->cValues, err);
       Text converted;
       if (options->cValues) {
         csemantics::Conversion conversion = csemantics::convertWithCSemantics(text, prelude);

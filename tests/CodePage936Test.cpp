@@ -76,6 +76,52 @@ TEST(CodePage936Test, Utf8LossIsReported) {
   EXPECT_EQ(text.back(), 'b');
 }
 
+// The source as C semantics reads it: what code page 936 has is converted
+// as always, and each character it lacks becomes its universal character
+// name, never "?" or a look-alike.
+TEST(CodePage936Test, CSourceKeepsCharactersTheCodePageLacksAsUniversalNames) {
+  const std::wstring longRun(300, L'x');
+  const struct Case {
+    std::wstring_view wide;
+    std::string_view expected;
+  } kCases[] = {
+      {L"#define A 1"sv, "#define A 1"sv},
+      {L"\u5E38\u91CF"sv, "\xB3\xA3\xC1\xBF"sv},                // 常量: in the code page
+      {L"L'\u010D'"sv, "L'\\u010D'"sv},                         // č
+      {L"a\u05D0b\u0E01c"sv, "a\\u05D0b\\u0E01c"sv},            // Hebrew and Thai
+      {L"'\U0001F363'"sv, "'\\U0001F363'"sv},                   // beyond the BMP: one name
+      {L"\u00C0"sv, "\\u00C0"sv},                               // À has a "best fit", A, which is not it
+      {L"?\u00C0?"sv, "?\\u00C0?"sv},                            // a written ? stays one
+      {L"\u5E38\U0001F363\u5E38"sv, "\xB3\xA3\\U0001F363\xB3\xA3"sv},
+      {L"ab\0\u05D0"sv, "ab"sv},                                   // a Text ends at its first zero
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(fromWideAsCSource(c.wide), c.expected);
+  }
+  // Long texts go in pieces: a character at a piece's edge, and a pair of
+  // UTF-16 units across one, keep their names.
+  for (const std::size_t at : {0u, 254u, 255u, 256u, 299u}) {
+    SCOPED_TRACE(at);
+    std::wstring wide = longRun;
+    wide.insert(at, L"\U0001F363");
+    std::string expected(300, 'x');
+    expected.insert(at, "\\U0001F363");
+    EXPECT_EQ(fromWideAsCSource(wide), expected);
+  }
+}
+
+TEST(CodePage936Test, CSourceFromUtf8) {
+  Utf8Loss loss;
+  EXPECT_EQ(fromUtf8AsCSource("\xE5\xB8\xB8 \xC4\x8D \xF0\x9F\x8D\xA3"sv, &loss),
+            "\xB3\xA3 \\u010D \\U0001F363");  // 常 č 🍣
+  EXPECT_FALSE(loss.invalidInput);
+  EXPECT_FALSE(loss.unmappable);
+  Utf8Loss invalid;
+  (void)fromUtf8AsCSource("a\xC3" "b"sv, &invalid);
+  EXPECT_TRUE(invalid.invalidInput);
+}
+
 // Where a two-byte character begins: Easy Language's rule takes any byte
 // from 0x80 up; a C compiler's GBK rule wants a lead byte 0x81-0xFE and a
 // trail byte 0x40-0xFE other than 0x7F after it.

@@ -301,6 +301,39 @@ TEST_F(ConvertCommandTest, CValuesInUtf8AndWithoutAnEngine) {
   EXPECT_EQ(engine.out, line("A", "10"));
 }
 
+// C semantics sees the characters that were written, also those that code
+// page 936 lacks: each reaches the reader as its universal character name,
+// which C reads as the character. Nothing becomes "?" on the way, so nothing
+// is warned of.
+TEST_F(ConvertCommandTest, CValuesKeepCharactersTheCodePageLacks) {
+  const Outcome outcome = run({"--values=c", "--utf8", "--quiet"},
+                              "#define A L'č' // č\n"
+                              "#define B L'🍣'\n"
+                              "#define C U'🍣'\n"
+                              "#define D \"čau\"\n"
+                              "#define E 'č'\n");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out,
+            ".常量 A, \"269\", , \\u010D\r\n"
+            ".常量 B, , , 无法计算：转义序列超出范围：L'\\U0001F363'\r\n"
+            ".常量 C, \"127843\"\r\n"
+            ".常量 D, , , 无法计算：文本含有代码页 936 没有的字符：\"\\u010Dau\"\r\n"
+            ".常量 E, , , 无法计算：字符常量含有非 ASCII 字符：'\\u010D'\r\n");
+}
+
+// A UTF-8 file's byte-order mark is no character of its text, in either
+// reading.
+TEST_F(ConvertCommandTest, Utf8ByteOrderMarkIsSkipped) {
+  for (const char* values : {"--values=hex", "--values=c"}) {
+    SCOPED_TRACE(values);
+    const Outcome outcome = run({values, "--utf8", "--quiet"}, "\xEF\xBB\xBF#define A 1\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, ".常量 A, \"1\"\r\n");
+  }
+}
+
 TEST_F(ConvertCommandTest, HelpAndVersion) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);

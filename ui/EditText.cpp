@@ -6,7 +6,9 @@
 
 namespace tavrin::ui {
 
-Text readEditText(HWND edit) {
+namespace {
+
+std::wstring readWide(HWND edit) {
   std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(edit)), L'\0');
   if (!wide.empty()) {
     // GetWindowTextW writes a terminating NUL, which the string's own
@@ -14,10 +16,8 @@ Text readEditText(HWND edit) {
     const int copied = GetWindowTextW(edit, wide.data(), static_cast<int>(wide.size()) + 1);
     wide.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
   }
-  return fromWide(wide);
+  return wide;
 }
-
-namespace {
 
 void setWholeText(HWND edit, const std::wstring& text) {
   SetWindowTextW(edit, text.c_str());
@@ -26,6 +26,10 @@ void setWholeText(HWND edit, const std::wstring& text) {
 }
 
 }  // namespace
+
+Text readEditText(HWND edit) { return fromWide(readWide(edit)); }
+
+Text readEditTextAsCSource(HWND edit) { return fromWideAsCSource(readWide(edit)); }
 
 void writeEditText(HWND edit, std::string_view text) { setWholeText(edit, toWide(text)); }
 

@@ -3,7 +3,8 @@
 // The controls are Unicode windows; their text crosses into and out of them
 // through the code page 936 conversion, so Chinese text shows correctly
 // whatever the system's own code page is. A character that code page 936
-// lacks reads back as "?".
+// lacks reads back as "?", or, for C semantics, as its universal character
+// name (fromWideAsCSource).
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,7 @@ namespace tavrin::ui {
 
 // The box's whole content, CR LF between lines, as the box holds it.
 [[nodiscard]] Text readEditText(HWND edit);
+[[nodiscard]] Text readEditTextAsCSource(HWND edit);
 
 // Replaces the box's whole content; the caret goes to the start and the box
 // scrolls to the top. An empty text empties the box.

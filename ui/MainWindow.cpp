@@ -312,9 +312,8 @@ void MainWindow::onWindowCreated() {
 }
 
 void MainWindow::onConvertClicked() {
-  const Text source = readEditText(编辑框_VC);
-  const Text result =
-      cSemantics_ ? csemantics::convertWithCSemantics(source).declarations : convertVcToE(source);
+  const Text result = cSemantics_ ? csemantics::convertWithCSemantics(readEditTextAsCSource(编辑框_VC)).declarations
+                                  : convertVcToE(readEditText(编辑框_VC));
   writeEditText(编辑框_易, result);
 }
 

@@ -54,4 +54,26 @@ struct Utf8Loss {
 [[nodiscard]] Text fromUtf8(std::string_view utf8, Utf8Loss* loss = nullptr);
 [[nodiscard]] std::string toUtf8(std::string_view text);
 
+// A C source as C semantics reads it: a Text in which each character that
+// code page 936 lacks is written as its universal character name, \uXXXX, or
+// \UXXXXXXXX beyond the Basic Multilingual Plane. C reads a universal
+// character name in a literal or a name as the character itself, so a
+// character constant keeps the character's value (L'\u010D' is 269) and a
+// text that holds one is known to hold it, where "?" would give a wrong
+// value with no word of it. Nor does a character become a look-alike (no
+// "best fit"). An unpaired surrogate, which is no character, becomes "?".
+// Invalid UTF-8 sets `loss->invalidInput` and is replaced as fromUtf8 does;
+// `loss->unmappable` is never set.
+//   fromWideAsCSource(L"L'\u010D' \U0001F363") == "L'\\u010D' \\U0001F363"
+[[nodiscard]] Text fromWideAsCSource(std::wstring_view wide);
+[[nodiscard]] Text fromUtf8AsCSource(std::string_view utf8, Utf8Loss* loss = nullptr);
+
+namespace code_page_936_internal {
+// What each system's conversion gives the conversions above: code page 936
+// with no best fit, each character it lacks a "?" that sets *unmappable; and
+// UTF-8 decoded to wide characters, invalid bytes replaced.
+[[nodiscard]] Text fromWideExactly(std::wstring_view wide, bool* unmappable);
+[[nodiscard]] std::wstring wideFromUtf8(std::string_view utf8, bool* invalid);
+}  // namespace code_page_936_internal
+
 }  // namespace tavrin

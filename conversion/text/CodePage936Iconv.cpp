@@ -137,4 +137,17 @@ std::string toUtf8(std::string_view text) {
   return convert<char, wchar_t>(wideToUtf8(), toWide(text), '?', nullptr);
 }
 
+namespace code_page_936_internal {
+
+// iconv maps no character to a look-alike unless asked to (//TRANSLIT).
+Text fromWideExactly(std::wstring_view wide, bool* unmappable) {
+  return convert<char, wchar_t>(wideToCp936(), wide, '?', unmappable);
+}
+
+std::wstring wideFromUtf8(std::string_view utf8, bool* invalid) {
+  return convert<wchar_t, char>(utf8ToWide(), utf8, L'?', invalid);
+}
+
+}  // namespace code_page_936_internal
+
 }  // namespace tavrin

@@ -37,7 +37,7 @@ std::wstring multiByteToWide(UINT codePage, DWORD flags, std::string_view bytes,
   return wide;
 }
 
-std::string wideToMultiByte(UINT codePage, std::wstring_view wide, bool* lossy) {
+std::string wideToMultiByte(UINT codePage, std::wstring_view wide, bool* lossy, DWORD flags = 0) {
   std::string bytes;
   while (!wide.empty()) {
     size_t length = wide.size() < kMaxPiece ? wide.size() : kMaxPiece;
@@ -46,12 +46,12 @@ std::string wideToMultiByte(UINT codePage, std::wstring_view wide, bool* lossy) 
     // Code page 936 takes a default character; UTF-8 refuses one.
     const bool utf8 = codePage == CP_UTF8;
     BOOL usedDefault = FALSE;
-    const int needed = WideCharToMultiByte(codePage, 0, wide.data(), inLength, nullptr, 0,
+    const int needed = WideCharToMultiByte(codePage, flags, wide.data(), inLength, nullptr, 0,
                                            utf8 ? nullptr : "?", utf8 ? nullptr : &usedDefault);
     if (needed <= 0) return bytes;
     const size_t used = bytes.size();
     bytes.resize(used + static_cast<size_t>(needed));
-    WideCharToMultiByte(codePage, 0, wide.data(), inLength, bytes.data() + used, needed,
+    WideCharToMultiByte(codePage, flags, wide.data(), inLength, bytes.data() + used, needed,
                         utf8 ? nullptr : "?", nullptr);
     if (usedDefault && lossy != nullptr) *lossy = true;
     wide.remove_prefix(length);
@@ -102,5 +102,22 @@ Text fromUtf8(std::string_view utf8, Utf8Loss* loss) {
 std::string toUtf8(std::string_view text) {
   return wideToMultiByte(CP_UTF8, toWide(text), nullptr);
 }
+
+namespace code_page_936_internal {
+
+Text fromWideExactly(std::wstring_view wide, bool* unmappable) {
+  return wideToMultiByte(kTextCodePage, oneUnitPerCharacter(wide, unmappable), unmappable,
+                         WC_NO_BEST_FIT_CHARS);
+}
+
+std::wstring wideFromUtf8(std::string_view utf8, bool* invalid) {
+  bool failed = false;
+  std::wstring wide = multiByteToWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, &failed);
+  if (!failed) return wide;
+  if (invalid != nullptr) *invalid = true;
+  return multiByteToWide(CP_UTF8, 0, utf8, nullptr);
+}
+
+}  // namespace code_page_936_internal
 
 }  // namespace tavrin

@@ -533,6 +533,8 @@ TEST_F(SystemMenuGuiTest, TheCSemanticsItemSwitchesVcToEBackAndForth) {
   // Enumerators are constants too, and serve later values.
   EXPECT_EQ(convert(L"typedef enum { RED = 1, GREEN } Color;\r\n#define C2 (GREEN + 1)\r\n"),
             L".常量 RED, \"1\", , Color\r\n.常量 GREEN, \"2\", , Color\r\n.常量 C2, \"3\"\r\n");
+  // A character that code page 936 lacks keeps its value.
+  EXPECT_EQ(convert(L"#define CH L'\u010D'\r\n"), L".常量 CH, \"269\"\r\n");
   chooseCSemantics();
   EXPECT_EQ(convert(source), hex) << "unchecked again";
 }
