@@ -555,8 +555,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
       case Directive::Elifndef:
         if (!rest.empty() && rest[0].kind == PpKind::Identifier) {
           const bool negated = directive == Directive::Ifndef || directive == Directive::Elifndef;
-          condition.value = (macros_.find(rest[0].text) != nullptr) != negated;
-          condition.compilerDependent = namesTheCompiler(rest[0].text);
+          condition = definedCondition(rest[0].text, negated, macros_);
         }
         break;
       default:

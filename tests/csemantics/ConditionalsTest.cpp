@@ -205,6 +205,35 @@ TEST(ConditionalsTest, ConditionsOnTheCompilerGuessNothing) {
   expectConversions(kCases);
 }
 
+// Where GCC and Microsoft's compiler, old and new, take the same group, the
+// condition has that value, whatever names of the compilers it tests.
+TEST(ConditionalsTest, ConditionsOnTheCompilerThatTheCompilersAgreeOnAreRead) {
+  const Case kCases[] = {
+      {"#if defined(_MSC_VER) || defined(__GNUC__)\n#define A 1\n#else\n#define A 2\n#endif",
+       ".常量 A, \"1\"\r\n", "1 not taken, 0 undefined, 0 problems"},
+      {"#ifdef __INTEL_COMPILER\n#define A 1\n#else\n#define A 2\n#endif", ".常量 A, \"2\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      {"#ifndef __clang__\n#define A 1\n#endif", ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#if _MSC_VER >= 1400 || __GNUC__ >= 4\n#define A 1\n#endif", ".常量 A, \"1\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      // Through a macro of the text.
+      {"#define AT_LEAST(v) (defined(_MSC_VER) || __GNUC__ >= (v))\n#if AT_LEAST(4)\n#define A 1\n#endif",
+       ".常量 A, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // A name the text defines is the text's own.
+      {"#define _MSC_VER 0\n#if _MSC_VER\n#define A 1\n#else\n#define A 2\n#endif",
+       ".常量 _MSC_VER, \"0\"\r\n.常量 A, \"2\"\r\n", "1 not taken, 0 undefined, 0 problems"},
+      // Old and new Microsoft compilers differ on the version.
+      {"#if defined(_MSC_VER) && _MSC_VER < 1910\n#define A 1\n#endif",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：1\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#if !defined(_MSC_VER) || _MSC_VER >= 1950\n#define A 1\n#endif",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：1\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // What depends on the options has no value, even where it looks agreed.
+      {"#if defined(__GNUC__) || defined(_MSC_VER) || __OPTIMIZE__\n#define A 1\n#endif",
+       ".常量 A, , , 无法计算：第 1 行的条件取决于编译器：1\r\n", "0 not taken, 0 undefined, 0 problems"},
+  };
+  expectConversions(kCases);
+}
+
 // 100,000 nested groups: read without recursion, in linear time; the rest
 // of the text still converts.
 TEST(ConditionalsTest, DeepNestingIsReadToTheEnd) {
