@@ -872,7 +872,9 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   if (!path.empty()) {
     // The source is a file that its headers may include again.
     std::optional<File>& file = files_[normalPath(path)];
-    file = File{text, splices};
+    file.emplace();
+    file->text = text;
+    file->splices = splices;
     file->readBefore = true;
     file_ = &*file;
   }
@@ -930,10 +932,11 @@ SourceReader::File* SourceReader::fileAt(const std::string& path) {
   auto owned = std::make_unique<std::string>(std::move(*text));
   owned->resize(std::min<std::size_t>(asText(*owned).size(), std::numeric_limits<std::uint32_t>::max()));
   SplicedText spliced = spliceLines(*owned);
-  File file{spliced.text, std::move(spliced.splices)};
+  File& file = entry->second.emplace();
+  file.text = spliced.text;
+  file.splices = std::move(spliced.splices);
   collector_.keepText(spliced.joined ? std::move(spliced.joined) : std::move(owned));
-  entry->second = std::move(file);
-  return &*entry->second;
+  return &file;
 }
 
 void SourceReader::include(PpLexer& lexer) {
@@ -943,8 +946,9 @@ void SourceReader::include(PpLexer& lexer) {
   }
   const std::optional<HeaderName> header = headerName(lexer);
   // Under a condition that could not be read, whether the header is read
-  // is not known: it is not.
-  if (!header || groups_.uncertain()) {
+  // is not known: it is not. Past the depth bound nothing is looked for, as
+  // in GCC: so a cycle ends.
+  if (!header || groups_.uncertain() || depth_ >= kMostIncludeDepth) {
     ++collector_.summary().includesNotRead;
     return;
   }
@@ -974,10 +978,6 @@ void SourceReader::include(PpLexer& lexer) {
       file->guardKnown = true;
     }
     if (file->guard && collector_.list().lookup(*file->guard).kind == NameState::Kind::Defined) return;
-  }
-  if (depth_ >= kMostIncludeDepth) {
-    ++collector_.summary().includesNotRead;
-    return;
   }
   readIncluded(*file, path);
 }

@@ -241,6 +241,29 @@ TEST(IncludesTest, AHeadersTextLivesWithTheList) {
   EXPECT_EQ(spellTokens(macroOf(list[0]).body), "(1 + 2)");
 }
 
+// A chain of headers deeper than the bound: the includes past it are read
+// past and counted, and the rest of every header is read.
+TEST(IncludesTest, IncludesNestAtMostToTheBound) {
+  constexpr std::size_t kChain = kMostIncludeDepth + 50;
+  Files chain;
+  for (std::size_t i = 0; i < kChain; ++i) {
+    const std::string number = std::to_string(i);
+    std::string text = "#include \"h";
+    text.append(std::to_string(i + 1)).append(".h\"\n#define V").append(number).append(" ").append(number);
+    chain[std::string("h").append(number).append(".h")] = std::move(text);
+  }
+  MemoryFiles files(std::move(chain));
+  const HeaderSearch search({}, files.reader());
+  const Conversion conversion = convertWithCSemantics(
+      "#include \"h0.h\"\n#define LAST_READ V199\n#define FIRST_NOT_READ V200\n", test::testSdkTable(), 1, {},
+      &search, "main.h");
+  EXPECT_EQ(toUtf8(conversion.declarations),
+            ".常量 LAST_READ, \"199\"\r\n.常量 FIRST_NOT_READ, , , 无法计算：未定义的名称 V200：V200\r\n");
+  EXPECT_EQ(conversion.summary.includesNotRead, 1u);
+  EXPECT_EQ(files.readsOf("h199.h"), 1);
+  EXPECT_EQ(files.readsOf("h200.h"), 0);  // past the bound, not even looked for
+}
+
 TEST(IncludesTest, TheSearchLooksWhereACompilerLooks) {
   const HeaderSearch search({"inc", "C:\\sdk\\", "/opt/x"}, [](const std::string&) { return std::nullopt; });
   const struct {
