@@ -643,6 +643,7 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   File* file_ = nullptr;  // the file being read; null for the prelude and a source without a path
   std::string path_;      // its path, for the includes beside it
   std::size_t depth_ = 0;  // how many includes deep the text being read is
+  std::size_t includedBytes_ = 0;  // what the headers read cost, up to kMostIncludedBytes
   bool homeFound_ = false;  // the text being read is known as an SDK header
   MacroEnvironment macros_;
   MacroExpander expander_;
@@ -979,6 +980,12 @@ void SourceReader::include(PpLexer& lexer) {
     }
     if (file->guard && collector_.list().lookup(*file->guard).kind == NameState::Kind::Defined) return;
   }
+  const std::size_t cost = file->text.size() + kIncludeCost;
+  if (cost > kMostIncludedBytes - includedBytes_) {
+    ++collector_.summary().includesNotRead;
+    return;
+  }
+  includedBytes_ += cost;
   readIncluded(*file, path);
 }
 

@@ -130,12 +130,20 @@ struct ReadingSummary {
   std::vector<std::string> missingHeaders;
   // `#include` lines read past for another reason: a name that is not a
   // header name after expansion, a group whose condition cannot be read, or
-  // includes nested more than kMostIncludeDepth deep.
+  // includes nested more than kMostIncludeDepth deep, or read past
+  // kMostIncludedBytes.
   std::size_t includesNotRead = 0;
 };
 
 // How deep includes nest at most, as in GCC; deeper ones are read past.
 inline constexpr std::size_t kMostIncludeDepth = 200;
+// How much the headers of one conversion are read at most: their bytes, and
+// kIncludeCost more for each reading. Two headers that include each other
+// twice without a guard would be read 2^200 times; past this, the rest are
+// read past and counted. The whole Windows SDK, read from disk from
+// windows.h, takes a few megabytes of it.
+inline constexpr std::size_t kIncludeCost = 1024;
+inline constexpr std::size_t kMostIncludedBytes = std::size_t{1} << 28;
 
 // An enumeration constant that the source declares, in a group that is
 // taken: `enum TAG { NAME = 1, ... }`. Its value is computed where it stands,

@@ -264,6 +264,22 @@ TEST(IncludesTest, IncludesNestAtMostToTheBound) {
   EXPECT_EQ(files.readsOf("h200.h"), 0);  // past the bound, not even looked for
 }
 
+// Two headers that include each other twice, without a guard, would be
+// read 2^200 times: past a bound on what the headers cost, the rest are read
+// past and counted, and the conversion ends in its own time.
+TEST(IncludesTest, HeadersThatMultiplyEndWithinTheBound) {
+  MemoryFiles files(Files{{"a.h", "#include \"b.h\"\n#include \"b.h\"\n#define A 1\n"},
+                          {"b.h", "#include \"a.h\"\n#include \"a.h\"\n#define B 2\n"}});
+  const HeaderSearch search({}, files.reader());
+  const Conversion conversion = convertWithCSemantics("#include \"a.h\"\n#define X (A + B)\n",
+                                                      test::testSdkTable(), 1, {}, &search, "main.h");
+  EXPECT_EQ(toUtf8(conversion.declarations), ".常量 X, \"3\"\r\n");
+  // Each reading costs its bytes and kIncludeCost: the bound allows this many.
+  const std::size_t readings = kMostIncludedBytes / (kIncludeCost + 38);
+  EXPECT_GT(conversion.summary.includesNotRead, 0u);
+  EXPECT_LE(conversion.summary.includesNotRead, 2 * readings);
+}
+
 TEST(IncludesTest, TheSearchLooksWhereACompilerLooks) {
   const HeaderSearch search({"inc", "C:\\sdk\\", "/opt/x"}, [](const std::string&) { return std::nullopt; });
   const struct {
