@@ -297,7 +297,14 @@ class DefinitionCollector {
     slotFor(definition.name(), index + 1).current = index;
   }
 
-  void undefine(std::string_view name) {
+  // `byHeader`: an included header's `#undef`, which the summary does not
+  // count as the source's.
+  void undefine(std::string_view name, bool byHeader) {
+    if (byHeader) {
+      removedByHeader_.insert(name);
+    } else if (!removedByHeader_.empty()) {
+      removedByHeader_.erase(name);
+    }
     const auto removedOnly = static_cast<std::uint32_t>(list_.removedOnly_.size());
     DefinitionList::Slot& slot = slotFor(name, DefinitionList::kRemovedOnlyName | removedOnly);
     if (slot.name == (DefinitionList::kRemovedOnlyName | removedOnly)) list_.removedOnly_.push_back(name);
@@ -325,7 +332,7 @@ class DefinitionCollector {
     for (const DefinitionList::Slot& slot : list_.slots_) {
       if (slot.name == 0) continue;
       if (slot.current == DefinitionList::kRemoved) {
-        ++list_.summary_.undefined;
+        if (!removedByHeader_.contains(list_.nameOf(slot))) ++list_.summary_.undefined;
       } else {
         list_.definitions_[slot.current].stands = true;
       }
@@ -366,6 +373,8 @@ class DefinitionCollector {
 
   DefinitionList list_;
   std::size_t names_ = 0;
+  // Names whose last `#undef` was an included header's.
+  std::unordered_set<std::string_view> removedByHeader_;
 };
 
 MacroDefinition macroOf(const Definition& definition) {
@@ -682,7 +691,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
     if (condition.compilerDependent) {
       condition.value = std::nullopt;
     } else if (!condition.value) {
-      ++collector_.summary().unreadableConditions;
+      if (depth_ == 0) ++collector_.summary().unreadableConditions;  // the headers' are not the source's
     }
     return condition;
   };
@@ -736,7 +745,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
         if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
           collector_.markCurrent(rest[0].text, problemFor(uncertain->why), uncertain->line);
         } else {
-          collector_.undefine(rest[0].text);
+          collector_.undefine(rest[0].text, depth_ > 0);
         }
       }
       return;
@@ -1145,7 +1154,7 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
   groups_.finish();
-  collector_.summary().unbalanced += groups_.problems();
+  if (depth_ == 0) collector_.summary().unbalanced += groups_.problems();
 }
 
 }  // namespace

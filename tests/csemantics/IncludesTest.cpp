@@ -228,6 +228,27 @@ TEST(IncludesTest, AHeadersDefinitionsAreOfItsOwnText) {
   EXPECT_EQ(list.summary().notTaken, 0u);
 }
 
+// The summary counts what the source's own directives did: a header's
+// groups not taken, `#undef`s, unreadable conditions and open groups are
+// its own business.
+TEST(IncludesTest, TheSummaryCountsTheSourcesOwnDirectives) {
+  MemoryFiles files(Files{{"h.h", "#if 0\n#define N 1\n#endif\n#define TMP 1\n#undef TMP\n#undef SOURCE_NAME\n"
+                                  "#if 1 / 0\n#define BAD 1\n#endif\n#else\n#if 1\n"}});
+  const HeaderSearch search({}, files.reader());
+  const char* const source = "#define SOURCE_NAME 1\n#include \"h.h\"\n#define A 1\n";
+  const Conversion conversion = convertWithCSemantics(source, test::testSdkTable(), 1, {}, &search, "main.h");
+  EXPECT_EQ(toUtf8(conversion.declarations), ".常量 A, \"1\"\r\n");
+  EXPECT_EQ(conversion.summary.notTaken, 0u);
+  EXPECT_EQ(conversion.summary.undefined, 0u);
+  EXPECT_EQ(conversion.summary.conditionalProblems, 0u);
+  // The source's own, after the header, are counted.
+  const Conversion own = convertWithCSemantics(std::string(source) + "#undef TMP\n#if 0\n#define B 1\n#endif\n#endif\n",
+                                               test::testSdkTable(), 1, {}, &search, "main.h");
+  EXPECT_EQ(own.summary.notTaken, 1u);
+  EXPECT_EQ(own.summary.undefined, 1u);
+  EXPECT_EQ(own.summary.conditionalProblems, 1u);
+}
+
 // The header's text lives as long as the list: the file reader's string is
 // gone once it has answered.
 TEST(IncludesTest, AHeadersTextLivesWithTheList) {
