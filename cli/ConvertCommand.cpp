@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "  -U NAME          for --values=c only: undefine NAME before each file, a\n"
     "                   name of the Windows SDK too\n"
     "  -imacros FILE    for --values=c only: read the definitions of FILE before\n"
-    "                   each file; FILE itself gives no line\n"
+    "                   each file, as an #include \"FILE\" would; FILE itself\n"
+    "                   gives no line\n"
     "  -I DIR           for --values=c only: look for the headers that #include\n"
     "                   names in DIR, after the including file's own folder for\n"
     "                   #include \"x.h\"; also -IDIR, and in the order given. A\n"
@@ -228,8 +229,22 @@ std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, st
   std::string prelude;
   for (const cli::ReadOption& option : options) {
     if (option.name == "-imacros") {
-      prelude += toText(option.value, readFile(option.value), utf8, err);
-      prelude += '\n';
+      // A file that cannot be read stops the conversion before anything is
+      // written, as any input does.
+      std::string bytes = readFile(option.value);
+      // Read as a compiler reads it, as an #include "FILE" from the current
+      // folder: its own includes look beside it, and its guard or #pragma
+      // once holds for a file that includes it again. A name that an
+      // #include line cannot spell is read in place.
+      Utf8Loss loss;
+      const Text name = fromUtf8(option.value, &loss);
+      if (!loss.invalidInput && !loss.unmappable && name.find_first_of("\"\r\n") == std::string::npos &&
+          toUtf8(name) == option.value) {
+        prelude += "#include \"" + name + "\"\n";
+      } else {
+        prelude += toText(option.value, std::move(bytes), utf8, err);
+        prelude += '\n';
+      }
       continue;
     }
     // The command line is UTF-8; the reader reads code page 936.

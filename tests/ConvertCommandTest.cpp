@@ -342,6 +342,15 @@ TEST_F(ConvertCommandTest, CValuesReadTheHeadersThatIncludeNames) {
   EXPECT_EQ(binary.out, "");
   EXPECT_NE(binary.err.find("lib.h: holds a NUL byte"), std::string::npos) << binary.err;
 
+  // -imacros reads its file as an #include "FILE" would: its own includes
+  // look beside it, and it gives no line.
+  fs::create_directories(folder_ / "mac");
+  const std::string macros = file(u8"mac/m.h", "#include \"sibling.h\"\n#define FROM_MACROS (SIBLING + 1)\n");
+  (void)file(u8"mac/sibling.h", "#define SIBLING 41\n");
+  const Outcome imacros = run({"--values=c", "--quiet", "-imacros", macros}, "#define X FROM_MACROS\n");
+  EXPECT_EQ(imacros.status, 0) << imacros.err;
+  EXPECT_EQ(imacros.out, line("X", "42"));
+
   // Standard input looks for "x.h" in the current folder.
   const fs::path before = fs::current_path();
   fs::current_path(folder_ / "src");
