@@ -539,20 +539,20 @@ std::optional<std::string_view> wholeFileGuard(std::string_view text) {
   return guard;
 }
 
-// Whether the SDK table knows the header `name` (its file name, whatever
-// folders come before it) as the home of its macros. Windows does not tell
-// "Windows.h" from "windows.h".
-bool isSdkHeader(const SdkTable& sdk, std::string_view name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+// Whether the file `path` is named `header`, whatever folders come before
+// it. Windows does not tell "Windows.h" from "windows.h".
+bool isNamed(std::string_view path, std::string_view header) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (const std::string_view header : sdk.headers()) {
-    if (header.size() == name.size() && !header.empty() &&
-        std::equal(header.begin(), header.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
-      return true;
-    }
-  }
-  return false;
+  return !header.empty() && header.size() == path.size() &&
+         std::equal(header.begin(), header.end(), path.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// Whether the SDK table knows the header `name` as the home of its macros.
+bool isSdkHeader(const SdkTable& sdk, std::string_view name) {
+  return std::any_of(sdk.headers().begin(), sdk.headers().end(),
+                     [&](std::string_view header) { return isNamed(name, header); });
 }
 
 // A header name, as an `#include` gives it.
@@ -590,7 +590,8 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
 
   // `fromSource`: the text's definitions and enumerators give lines.
   // `path`: the text's file, where `#include "x.h"` looks first; "" for
-  // none.
+  // none. Where a header includes the source's file again, what that
+  // reading defines is the source's own as well.
   void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource, std::string_view path);
 
   // EnumerationReader::Handler
@@ -628,6 +629,9 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   void readIncluded(File& file, const std::string& path);
   // `#pragma`, with the lexer after its keyword: `once` marks the file.
   void pragma(PpLexer& lexer);
+  // Whether the summary counts what the text being read does: the source's
+  // and the prelude's directives, not an included header's.
+  [[nodiscard]] bool countsAsSource() const { return depth_ == 0 || fromSource_; }
   // `end`: where the directive's line ends.
   void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                    bool fromSource);
@@ -650,6 +654,7 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   std::unordered_map<std::string, std::optional<File>> files_;
   std::unordered_set<std::string> missing_;  // the headers named in missingHeaders
   File* file_ = nullptr;  // the file being read; null for the prelude and a source without a path
+  File* sourceFile_ = nullptr;  // the source's, when it has a path
   std::string path_;      // its path, for the includes beside it
   std::size_t depth_ = 0;  // how many includes deep the text being read is
   std::size_t includedBytes_ = 0;  // what the headers read cost, up to kMostIncludedBytes
@@ -691,7 +696,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
     if (condition.compilerDependent) {
       condition.value = std::nullopt;
     } else if (!condition.value) {
-      if (depth_ == 0) ++collector_.summary().unreadableConditions;  // the headers' are not the source's
+      if (countsAsSource()) ++collector_.summary().unreadableConditions;
     }
     return condition;
   };
@@ -745,7 +750,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
         if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
           collector_.markCurrent(rest[0].text, problemFor(uncertain->why), uncertain->line);
         } else {
-          collector_.undefine(rest[0].text, depth_ > 0);
+          collector_.undefine(rest[0].text, !countsAsSource());
         }
       }
       return;
@@ -764,6 +769,14 @@ std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, cons
   const SdkMacro* macro = sdk_.findMacro(*guard);
   if (macro == nullptr || macro->functionLike || macro->home == 0) return std::nullopt;
   if (!isIncludeGuard(text_, end, *guard, macro->body)) return std::nullopt;
+  // An included header is read for the first time only where the table has
+  // its guard from that very header. Another header may define the guard
+  // for it (winioctl.h holds ntddstor.h's own definitions, and defines
+  // _NTDDSTOR_H_): a compiler that read that one first finds nothing more
+  // in this one, and the table's names are that one's.
+  if (depth_ > 0 && (macro->home >= sdk_.headers().size() || !isNamed(path_, sdk_.headers()[macro->home]))) {
+    return std::nullopt;
+  }
   return macro->home;
 }
 
@@ -888,6 +901,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
     file->readBefore = true;
     file_ = &*file;
   }
+  if (fromSource) sourceFile_ = file_;
   readText(text, splices, fromSource);
 }
 
@@ -1009,7 +1023,7 @@ void SourceReader::readIncluded(File& file, const std::string& path) {
   file_ = &file;
   ++depth_;
   file.readBefore = true;
-  readText(file.text, file.splices, false);
+  readText(file.text, file.splices, &file == sourceFile_);
   --depth_;
   text_ = text;
   fromSource_ = fromSource;
@@ -1109,7 +1123,7 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
 
     const std::size_t at = lineOf(directiveOffset);
     if (!groups_.reading()) {
-      if (depth_ == 0) ++collector_.summary().notTaken;  // a header's own are not the source's
+      if (countsAsSource()) ++collector_.summary().notTaken;
       lexer.skipLine();
       token = lexer.next();
       continue;
@@ -1154,7 +1168,7 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
   groups_.finish();
-  if (depth_ == 0) collector_.summary().unbalanced += groups_.problems();
+  if (countsAsSource()) collector_.summary().unbalanced += groups_.problems();
 }
 
 }  // namespace

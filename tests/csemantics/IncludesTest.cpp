@@ -122,6 +122,16 @@ const Case kCases[] = {
      "#include <winuser.h>\n#define X CCHILDREN_TITLEBAR",
      ".常量 X, , , 无法计算：未定义的名称 CCHILDREN_TITLEBAR：CCHILDREN_TITLEBAR\r\n"},
 
+    {"an SDK guard that the table has from another header is that header's",
+     {{"sdk/other.h", guarded("_WINUSER_", "#define CCHILDREN_TITLEBAR 7")}}, {"sdk"}, "main.h",
+     "#include <other.h>\n#define X CCHILDREN_TITLEBAR", ".常量 X, \"5\"\r\n"},
+
+    // The source's own text, included again through a header, is the
+    // source's: its definitions there give lines.
+    {"the source included again by its own header", {{"first.h", guarded("FIRST_H", "#include \"main.h\"")}}, {}, "main.h",
+     "#include \"first.h\"\n#ifndef MAIN_H\n#define MAIN_H\n#define A 1 // a\nenum { E = 2 };\n#endif",
+     ".常量 A, \"1\", , a\r\n.常量 E, \"2\", , enum\r\n"},
+
     // Headers not found.
     {"headers neither found nor the SDK's are named once each", {}, {"inc"}, "main.h",
      "#include \"nope.h\"\n#include <zlib.h>\n#include \"nope.h\"\n#include <winuser.h>\n#define A 1",
