@@ -27,7 +27,8 @@ constexpr const char* kProgram = "tavrin-convert";
 constexpr const char* kUsage =
     "Usage: tavrin-convert [--utf8] [--values=hex|c] [--quiet]\n"
     "                      [--engine=auto|vbscript|portable]\n"
-    "                      [-D NAME[=VALUE]] [-U NAME] [-imacros FILE] [FILE...]\n"
+    "                      [-D NAME[=VALUE]] [-U NAME] [-imacros FILE] [-I DIR]\n"
+    "                      [FILE...]\n"
     "Converts C #define lines into Easy Language constant declarations and writes\n"
     "them to standard output. Reads each FILE in turn; standard input when no FILE\n"
     "is given, or for -.\n"
@@ -48,7 +49,14 @@ constexpr const char* kUsage =
     "  -U NAME          for --values=c only: undefine NAME before each file, a\n"
     "                   name of the Windows SDK too\n"
     "  -imacros FILE    for --values=c only: read the definitions of FILE before\n"
-    "                   each file; FILE itself gives no line\n"
+    "                   each file, as an #include \"FILE\" would; FILE itself\n"
+    "                   gives no line\n"
+    "  -I DIR           for --values=c only: look for the headers that #include\n"
+    "                   names in DIR, after the including file's own folder for\n"
+    "                   #include \"x.h\"; also -IDIR, and in the order given. A\n"
+    "                   header found is read for its definitions, and gives no\n"
+    "                   line; one neither found nor in the Windows SDK is named in\n"
+    "                   the summary\n"
     "                   (These apply in the order given. The Windows SDK's own\n"
     "                   names stay as a 32-bit ANSI program sees them: -DUNICODE\n"
     "                   changes what the files' own #ifdef UNICODE selects.)\n"
@@ -65,6 +73,7 @@ struct Options {
   std::string engine = "auto";
   // -D, -U and -imacros, in the order given: each is read before each file.
   std::vector<cli::ReadOption> predefined;
+  std::vector<std::string> includeDirectories;  // -I, in the order given
   std::vector<std::string> files;
 };
 
@@ -145,6 +154,27 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
+// What became of the file's #include lines that read nothing, for the
+// summary: "; 2 headers not found: \"cfg.h\", <zlib.h>"; "" when all were
+// read or the SDK's. Many headers are named up to a number, and counted.
+std::string includesOf(const csemantics::ConversionSummary& summary) {
+  constexpr std::size_t kMostNamed = 10;
+  std::string text;
+  const std::vector<std::string>& missing = summary.missingHeaders;
+  if (!missing.empty()) {
+    text += "; " + counted(missing.size(), "header", "headers") + " not found: ";
+    for (std::size_t i = 0; i < missing.size() && i < kMostNamed; ++i) {
+      if (i > 0) text += ", ";
+      text += toUtf8(missing[i]);  // like the file names, in UTF-8
+    }
+    if (missing.size() > kMostNamed) text += " and " + std::to_string(missing.size() - kMostNamed) + " more";
+  }
+  if (summary.includesNotRead > 0) {
+    text += "; " + counted(summary.includesNotRead, "#include line", "#include lines") + " not read";
+  }
+  return text;
+}
+
 // What C semantics made of one file, in one line.
 std::string summaryLine(const std::string& name, const csemantics::ConversionSummary& summary) {
   return std::string(kProgram) + ": " + name + ": " +
@@ -158,7 +188,8 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
          counted(summary.notTaken, "definition", "definitions") + " in groups not taken; " +
          counted(summary.undefined, "name", "names") + " removed by #undef; " +
          counted(summary.conditionalProblems, "conditional-directive problem", "conditional-directive problems") +
-         "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line\n";
+         "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line" +
+         includesOf(summary) + "\n";
 }
 
 // The options tavrin-convert takes; each is read by readCommandLine.
@@ -169,6 +200,7 @@ constexpr cli::OptionRule kOptionRules[] = {
     {"-D", cli::OptionValue::required},
     {"-U", cli::OptionValue::required},
     {"-imacros", cli::OptionValue::required},
+    {"-I", cli::OptionValue::required},
 };
 
 // Whether `text` begins with a C identifier, and where it ends.
@@ -203,8 +235,22 @@ std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, st
   std::string prelude;
   for (const cli::ReadOption& option : options) {
     if (option.name == "-imacros") {
-      prelude += toText(option.value, readFile(option.value), utf8, true, err);
-      prelude += '\n';
+      // A file that cannot be read stops the conversion before anything is
+      // written, as any input does.
+      std::string bytes = readFile(option.value);
+      // Read as a compiler reads it, as an #include "FILE" from the current
+      // folder: its own includes look beside it, and its guard or #pragma
+      // once holds for a file that includes it again. A name that an
+      // #include line cannot spell is read in place.
+      Utf8Loss loss;
+      const Text name = fromUtf8(option.value, &loss);
+      if (!loss.invalidInput && !loss.unmappable && name.find_first_of("\"\r\n") == std::string::npos &&
+          toUtf8(name) == option.value) {
+        prelude += "#include \"" + name + "\"\n";
+      } else {
+        prelude += toText(option.value, std::move(bytes), utf8, true, err);
+        prelude += '\n';
+      }
       continue;
     }
     // The command line is UTF-8; the reader reads code page 936.
@@ -219,6 +265,19 @@ std::string preludeOf(const std::vector<cli::ReadOption>& options, bool utf8, st
     prelude += '\n';
   }
   return prelude;
+}
+
+// Reads the headers that #include names from the disk, as the files to
+// convert are read: a path where there is no file is no header; one that is
+// there but cannot be read, or is no text, stops the conversion.
+csemantics::HeaderSearch::FileReader diskFiles(bool utf8, std::ostream& err) {
+  return [utf8, &err](const std::string& path) -> std::optional<Text> {
+    std::error_code notThere;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())), notThere)) {
+      return std::nullopt;
+    }
+    return toText(path, readFile(path), utf8, true, err);
+  };
 }
 
 // The options, or nullopt with `status` set when there is nothing to convert:
@@ -252,6 +311,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         }
       }
       options.predefined.push_back(option);
+    } else if (option.name == "-I") {
+      if (option.value.empty()) errors.push_back("-I '': a folder must follow -I");
+      options.includeDirectories.push_back(option.value);
     } else if (option.name == "--engine") {
       if (option.value != "auto" && option.value != "vbscript" && option.value != "portable") {
         errors.push_back("unknown engine '" + option.value + "'");
@@ -259,8 +321,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
       options.engine = option.value;
     }
   }
-  if (!options.predefined.empty() && !options.cValues && !help && !version) {
-    errors.push_back(std::string(options.predefined.front().name) + " needs --values=c");
+  if (!options.cValues && !help && !version) {
+    if (!options.predefined.empty()) errors.push_back(std::string(options.predefined.front().name) + " needs --values=c");
+    if (!options.includeDirectories.empty()) errors.push_back("-I needs --values=c");
   }
   if (!errors.empty()) {
     status = usageError(err, errors);
@@ -304,6 +367,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     std::vector<std::string> results;
     std::vector<std::string> summaries;
     const std::string prelude = preludeOf(options->predefined, options->utf8, err);
+    const csemantics::HeaderSearch headers(options->includeDirectories, diskFiles(options->utf8, err));
     for (const std::string& name : options->files) {
       const bool standardInput = name == "-";
       const std::string shownName = standardInput ? "standard input" : name;
@@ -311,7 +375,9 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
       const Text text = toText(shownName, std::move(bytes), options->utf8, options->cValues, err);
       Text converted;
       if (options->cValues) {
-        csemantics::Conversion conversion = csemantics::convertWithCSemantics(text, prelude);
+        // #include "x.h" on standard input looks in the current folder.
+        csemantics::Conversion conversion =
+            csemantics::convertWithCSemantics(text, prelude, &headers, standardInput ? std::string() : name);
         converted = std::move(conversion.declarations);
         summaries.push_back(summaryLine(shownName, conversion.summary));
       } else {

@@ -3,7 +3,7 @@
 set(_data ${CMAKE_CURRENT_SOURCE_DIR}/data)
 
 function(tavrin_cli_case name status)
-  cmake_parse_arguments(PARSE_ARGV 2 CASE "" "INPUT;EXPECTED" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 2 CASE "" "INPUT;EXPECTED;ERRORS" "ARGS")
   add_test(NAME tavrin_convert.${name}
     COMMAND ${CMAKE_COMMAND}
       -DPROGRAM=$<TARGET_FILE:tavrin-convert>
@@ -12,6 +12,7 @@ function(tavrin_cli_case name status)
       -DINPUT=${CASE_INPUT}
       -DSTATUS=${status}
       -DEXPECTED=${CASE_EXPECTED}
+      "-DERRORS=${CASE_ERRORS}"
       -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/cli-${name}.out
       -P ${CMAKE_CURRENT_SOURCE_DIR}/RunCli.cmake)
 endfunction()
@@ -34,3 +35,17 @@ tavrin_cli_case(c_values 0 ARGS --values=c --quiet ${_data}/csemantics.h
 tavrin_cli_case(c_values_from_stdin 0 ARGS --values=c INPUT ${_data}/csemantics.h
   EXPECTED ${_data}/csemantics.expected)
 tavrin_cli_case(unknown_values 2 ARGS --values=decimal)
+# #include: a library's main header reads its configuration header beside it
+# and its platform header from -I; a header that is nowhere is named in the
+# summary. Without -I, the platform header is missing too, and the values
+# that need it cannot be evaluated.
+tavrin_cli_case(c_values_with_include_folder 0
+  ARGS --values=c -I ${_data}/include/platform ${_data}/include/main.h
+  EXPECTED ${_data}/include.expected ERRORS "1 header not found: <nope/missing.h>")
+tavrin_cli_case(c_values_with_include_folder_joined 0
+  ARGS --values=c --quiet -I${_data}/include/platform ${_data}/include/main.h
+  EXPECTED ${_data}/include.expected)
+tavrin_cli_case(c_values_with_a_header_missing 0 ARGS --values=c ${_data}/include/main.h
+  EXPECTED ${_data}/include-missing.expected
+  ERRORS "2 headers not found: <platform.h>, <nope/missing.h>")
+tavrin_cli_case(include_folder_needs_c_values 2 ARGS -I ${_data}/include ${_data}/include/main.h)

@@ -174,6 +174,10 @@ const struct UsageCase {
     {{"--values=c", "-DF(x"}, "-D 'F(x': expected NAME or NAME=VALUE"},
     {{"--values=c", "-UX=1"}, "-U 'X=1': -U takes a macro name alone"},
     {{"--values=c", "-imacros"}, "option '-imacros' needs a value"},
+    {{"-I", "inc"}, "-I needs --values=c"},
+    {{"-Iinc", "--values=hex"}, "-I needs --values=c"},
+    {{"--values=c", "-I"}, "option '-I' needs a value"},
+    {{"--values=c", "-I", ""}, "-I '': a folder must follow -I"},
     // Every bad option is reported, not only the first.
     {{"--bogus", "--engine=perl"}, "unknown option '--bogus'\n"
                                    "tavrin-convert: unknown engine 'perl'\n"},
@@ -289,6 +293,70 @@ TEST_F(ConvertCommandTest, CValuesWithTheCompilersMacroOptions) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("none.h"), std::string::npos) << missing.err;
+}
+
+// The headers that #include names are read from the disk: "x.h" beside the
+// including file first, then in the -I folders in their order; <x.h> in
+// the -I folders alone. They give no lines; one that is nowhere is named.
+TEST_F(ConvertCommandTest, CValuesReadTheHeadersThatIncludeNames) {
+  for (const char* folder : {"src", "inc", "inc2"}) fs::create_directories(folder_ / folder);
+  const std::string source = file(u8"src/main.h",
+      "#include \"cfg.h\"\n#include <lib.h>\n#include <nope.h>\n#include <windows.h>\n"
+      "#define X (CFG + LIB + WM_USER)\n#define S LIB_TEXT\n");
+  (void)file(u8"src/cfg.h", "#define CFG 1\n");
+  (void)file(u8"inc/cfg.h", "#define CFG 2\n");
+  (void)file(u8"inc/lib.h", "#define LIB 10\n#define LIB_TEXT \"中\" // 注\n");
+  (void)file(u8"inc2/lib.h", "#define LIB 20\n#define LIB_TEXT \"二\"\n");
+  const auto pathOf = [&](const char* folder) {
+    const std::u8string utf8 = (folder_ / folder).u8string();
+    return std::string(utf8.begin(), utf8.end());
+  };
+  const struct Case {
+    std::vector<std::string> options;
+    std::string expected;  // UTF-8
+  } kCases[] = {
+      {{"-I", pathOf("inc"), "-I", pathOf("inc2")}, ".常量 X, \"1035\"\r\n.常量 S, \"“中”\"\r\n"},
+      {{"-I" + pathOf("inc2"), "-I", pathOf("inc")}, ".常量 X, \"1045\"\r\n.常量 S, \"“二”\"\r\n"},
+      {{}, ".常量 X, , , 无法计算：未定义的名称 LIB：(CFG + LIB + WM_USER)\r\n"
+           ".常量 S, , , 无法计算：未定义的名称 LIB_TEXT：LIB_TEXT\r\n"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = {"--values=c", "--utf8"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(source);
+    SCOPED_TRACE(c.expected);
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.expected);
+    // windows.h is the SDK table's: it is not named.
+    const std::string missing = c.options.empty() ? "; 2 headers not found: <lib.h>, <nope.h>\n"
+                                                  : "; 1 header not found: <nope.h>\n";
+    EXPECT_TRUE(outcome.err.ends_with(missing)) << outcome.err;
+  }
+
+  // A header that is there but is no text stops the conversion, as an input
+  // that cannot be read does.
+  (void)file(u8"inc/lib.h", std::string("#define LIB 1\n\0", 15));
+  const Outcome binary = run({"--values=c", "-I", pathOf("inc"), source});
+  EXPECT_EQ(binary.status, 1);
+  EXPECT_EQ(binary.out, "");
+  EXPECT_NE(binary.err.find("lib.h: holds a NUL byte"), std::string::npos) << binary.err;
+
+  // -imacros reads its file as an #include "FILE" would: its own includes
+  // look beside it, and it gives no line.
+  fs::create_directories(folder_ / "mac");
+  const std::string macros = file(u8"mac/m.h", "#include \"sibling.h\"\n#define FROM_MACROS (SIBLING + 1)\n");
+  (void)file(u8"mac/sibling.h", "#define SIBLING 41\n");
+  const Outcome imacros = run({"--values=c", "--quiet", "-imacros", macros}, "#define X FROM_MACROS\n");
+  EXPECT_EQ(imacros.status, 0) << imacros.err;
+  EXPECT_EQ(imacros.out, line("X", "42"));
+
+  // Standard input looks for "x.h" in the current folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_ / "src");
+  const Outcome standardInput = run({"--values=c", "--quiet"}, "#include \"cfg.h\"\n#define X CFG\n");
+  fs::current_path(before);
+  EXPECT_EQ(standardInput.out, line("X", "1"));
 }
 
 TEST_F(ConvertCommandTest, CValuesInUtf8AndWithoutAnEngine) {

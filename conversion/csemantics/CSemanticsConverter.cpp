@@ -265,8 +265,9 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 // The lines of every definition of `source`, in parts. The definitions are
 // gone when this returns, before the parts are joined.
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
-                                 std::string_view prelude, ReadingSummary& reading) {
-  const DefinitionList definitions = readDefinitions(source, sdk, prelude);
+                                 std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
+                                 ReadingSummary& reading) {
+  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
@@ -289,14 +290,17 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
 }  // namespace
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads,
-                                 std::string_view prelude) {
+                                 std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath) {
   ReadingSummary reading;
-  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, asText(prelude), reading);
+  std::vector<Lines> lines =
+      writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath, reading);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;
   conversion.summary.undefined = reading.undefined;
   conversion.summary.conditionalProblems = reading.unreadableConditions + reading.unbalanced;
+  conversion.summary.missingHeaders = std::move(reading.missingHeaders);
+  conversion.summary.includesNotRead = reading.includesNotRead;
   std::size_t size = 0;
   for (const Lines& part : lines) {
     add(conversion.summary, part.summary);

@@ -23,8 +23,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "csemantics/HeaderSearch.h"
 #include "csemantics/SdkTable.h"
 #include "text/Text.h"
 
@@ -42,6 +45,9 @@ struct ConversionSummary {
   std::size_t notTaken = 0;       // definitions in conditional groups not taken
   std::size_t undefined = 0;      // names that #undef left without a definition
   std::size_t conditionalProblems = 0;  // unreadable conditions, and #else/#elif/#endif out of place or missing
+  // Headers neither found nor known to the SDK table, as written ("\"cfg.h\"").
+  std::vector<std::string> missingHeaders;
+  std::size_t includesNotRead = 0;  // #include lines read past for another reason
 };
 
 struct Conversion {
@@ -53,11 +59,17 @@ struct Conversion {
 // processor, up to eight); the result does not depend on how many.
 // `prelude` is read before the source and gives no line: directives and
 // declarations such as a compiler's -D, -U and -imacros give
-// ("#define UNICODE 1\n#undef _WIN32\n").
+// ("#define UNICODE 1\n#undef _WIN32\n"). `headers` finds the headers that
+// `#include` names, beside `sourcePath` first for `#include "x.h"`
+// (DefinitionReader.h); without it no header is read, and the SDK table
+// stands for the SDK's.
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0,
-                                               std::string_view prelude = {});
+                                               std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
+                                               std::string_view sourcePath = {});
 
 // With the table of the Windows SDK (windowsSdkTable()).
-[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, std::string_view prelude = {});
+[[nodiscard]] Conversion convertWithCSemantics(std::string_view source, std::string_view prelude = {},
+                                               const HeaderSearch* headers = nullptr,
+                                               std::string_view sourcePath = {});
 
 }  // namespace tavrin::csemantics

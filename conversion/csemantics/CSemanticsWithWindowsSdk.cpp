@@ -5,8 +5,9 @@
 
 namespace tavrin::csemantics {
 
-Conversion convertWithCSemantics(std::string_view source, std::string_view prelude) {
-  return convertWithCSemantics(source, windowsSdkTable(), 0, prelude);
+Conversion convertWithCSemantics(std::string_view source, std::string_view prelude, const HeaderSearch* headers,
+                                 std::string_view sourcePath) {
+  return convertWithCSemantics(source, windowsSdkTable(), 0, prelude, headers, sourcePath);
 }
 
 }  // namespace tavrin::csemantics

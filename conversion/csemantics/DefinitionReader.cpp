@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "csemantics/ConditionalGroups.h"
@@ -11,6 +13,7 @@
 #include "csemantics/ConstantObjectReader.h"
 #include "csemantics/DirectiveCondition.h"
 #include "csemantics/EnumerationReader.h"
+#include "csemantics/HeaderSearch.h"
 #include "csemantics/MacroEnvironment.h"
 #include "csemantics/MacroExpander.h"
 #include "csemantics/PpTokenizer.h"
@@ -251,6 +254,8 @@ class DefinitionCollector {
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
   }
+  // Keeps a header's text as long as the list, which views it.
+  void keepText(std::unique_ptr<std::string> text) { list_.includedTexts_.push_back(std::move(text)); }
 
   void beginEnumeration(std::string name) {
     list_.enumerations_.push_back(std::move(name));
@@ -292,7 +297,14 @@ class DefinitionCollector {
     slotFor(definition.name(), index + 1).current = index;
   }
 
-  void undefine(std::string_view name) {
+  // `byHeader`: an included header's `#undef`, which the summary does not
+  // count as the source's.
+  void undefine(std::string_view name, bool byHeader) {
+    if (byHeader) {
+      removedByHeader_.insert(name);
+    } else if (!removedByHeader_.empty()) {
+      removedByHeader_.erase(name);
+    }
     const auto removedOnly = static_cast<std::uint32_t>(list_.removedOnly_.size());
     DefinitionList::Slot& slot = slotFor(name, DefinitionList::kRemovedOnlyName | removedOnly);
     if (slot.name == (DefinitionList::kRemovedOnlyName | removedOnly)) list_.removedOnly_.push_back(name);
@@ -320,7 +332,7 @@ class DefinitionCollector {
     for (const DefinitionList::Slot& slot : list_.slots_) {
       if (slot.name == 0) continue;
       if (slot.current == DefinitionList::kRemoved) {
-        ++list_.summary_.undefined;
+        if (!removedByHeader_.contains(list_.nameOf(slot))) ++list_.summary_.undefined;
       } else {
         list_.definitions_[slot.current].stands = true;
       }
@@ -361,6 +373,8 @@ class DefinitionCollector {
 
   DefinitionList list_;
   std::size_t names_ = 0;
+  // Names whose last `#undef` was an included header's.
+  std::unordered_set<std::string_view> removedByHeader_;
 };
 
 MacroDefinition macroOf(const Definition& definition) {
@@ -388,10 +402,10 @@ std::string commentOf(const Definition& definition) {
 
 namespace {
 
-// The directives the reader acts on; the rest (#pragma, #line, #error,
-// #include, unknown ones) are read past.
+// The directives the reader acts on; the rest (#pragma but `once`, #line,
+// #error, unknown ones) are read past.
 enum class Directive : std::uint8_t {
-  Other, Define, Undef, If, Ifdef, Ifndef, Elif, Elifdef, Elifndef, Else, Endif,
+  Other, Define, Undef, If, Ifdef, Ifndef, Elif, Elifdef, Elifndef, Else, Endif, Include,
 };
 
 Directive directiveNamed(const PpToken& keyword) {
@@ -400,7 +414,7 @@ Directive directiveNamed(const PpToken& keyword) {
       {"define", Directive::Define}, {"undef", Directive::Undef},       {"if", Directive::If},
       {"ifdef", Directive::Ifdef},   {"ifndef", Directive::Ifndef},     {"elif", Directive::Elif},
       {"elifdef", Directive::Elifdef}, {"elifndef", Directive::Elifndef}, {"else", Directive::Else},
-      {"endif", Directive::Endif},
+      {"endif", Directive::Endif}, {"include", Directive::Include},
   };
   for (const auto& [name, directive] : kNames) {
     if (keyword.text == name) return directive;
@@ -476,6 +490,79 @@ bool isIncludeGuard(std::string_view text, std::size_t from, std::string_view na
   return defined;
 }
 
+// The name of the guard that encloses the whole of `text`, if one does: its
+// first directive, before any other token, is `#ifndef NAME` (or `#if
+// !defined NAME`), and the `#endif` that closes that group is its last
+// token, with no `#else` or `#elif` of the group between. While NAME is
+// defined, a compiler finds nothing in such a header, and does not read it
+// again.
+std::optional<std::string_view> wholeFileGuard(std::string_view text) {
+  PpLexer lexer(text, 0, true, false);
+  PpToken token = lexer.next();
+  while (token.kind == PpKind::Newline) token = lexer.next();
+  if (!token.is("#")) return std::nullopt;
+  const Directive first = directiveNamed(lexer.next());
+  if (first != Directive::Ifndef && first != Directive::If) return std::nullopt;
+  const std::optional<std::string_view> guard = guardName(first, restOfLine(lexer));
+  if (!guard) return std::nullopt;
+  std::size_t depth = 1;
+  for (token = lexer.next(); token.kind != PpKind::End; token = lexer.next()) {
+    if (token.kind == PpKind::Newline) continue;
+    if (depth == 0) return std::nullopt;  // something after the guard's #endif
+    if (!token.is("#")) {
+      lexer.skipLine();
+      continue;
+    }
+    const PpToken keyword = lexer.next();
+    if (keyword.kind == PpKind::Newline) continue;  // a null directive
+    switch (directiveNamed(keyword)) {
+      case Directive::If:
+      case Directive::Ifdef:
+      case Directive::Ifndef:
+        ++depth;
+        break;
+      case Directive::Endif:
+        --depth;
+        break;
+      case Directive::Else:
+      case Directive::Elif:
+      case Directive::Elifdef:
+      case Directive::Elifndef:
+        if (depth == 1) return std::nullopt;
+        break;
+      default:
+        break;
+    }
+    lexer.skipLine();
+  }
+  if (depth != 0) return std::nullopt;
+  return guard;
+}
+
+// Whether the file `path` is named `header`, whatever folders come before
+// it. Windows does not tell "Windows.h" from "windows.h".
+bool isNamed(std::string_view path, std::string_view header) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return !header.empty() && header.size() == path.size() &&
+         std::equal(header.begin(), header.end(), path.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// Whether the SDK table knows the header `name` as the home of its macros.
+bool isSdkHeader(const SdkTable& sdk, std::string_view name) {
+  return std::any_of(sdk.headers().begin(), sdk.headers().end(),
+                     [&](std::string_view header) { return isNamed(name, header); });
+}
+
+// A header name, as an `#include` gives it.
+struct HeaderName {
+  std::string name;  // between the delimiters
+  bool quoted = false;  // "name" rather than <name>
+
+  [[nodiscard]] std::string written() const { return quoted ? '"' + name + '"' : '<' + name + '>'; }
+};
+
 // The problem of what stands in a group whose condition has no value.
 Phrase problemFor(ConditionalGroups::Uncertainty why) {
   return why == ConditionalGroups::Uncertainty::CompilerDependent ? Phrase::CompilerCondition
@@ -492,16 +579,20 @@ const SdkTable& noSdkTable() {
 // declarations.
 class SourceReader final : public EnumerationReader::Handler, public ConstantObjectReader::Handler {
  public:
-  SourceReader(DefinitionCollector& collector, const SdkTable& sdk)
+  SourceReader(DefinitionCollector& collector, const SdkTable& sdk, const HeaderSearch* headers)
       : collector_(collector),
         sdk_(sdk),
+        headers_(headers),
         macros_(collector.list(), sdk),
         expander_(macros_),
         enumerations_(*this),
         objects_(*this) {}
 
   // `fromSource`: the text's definitions and enumerators give lines.
-  void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource);
+  // `path`: the text's file, where `#include "x.h"` looks first; "" for
+  // none. Where a header includes the source's file again, what that
+  // reading defines is the source's own as well.
+  void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource, std::string_view path);
 
   // EnumerationReader::Handler
   void beginEnumeration(std::string_view tag) override;
@@ -513,6 +604,34 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   void skippedConstantObject() override;
 
  private:
+  // A file's text as the reader keeps it, and what the reader learnt of it.
+  struct File {
+    std::string_view text;  // spliced; the list keeps it
+    std::vector<std::size_t> splices;
+    bool once = false;         // it holds `#pragma once`
+    bool readBefore = false;
+    bool guardKnown = false;   // `guard` was looked for
+    std::optional<std::string_view> guard;  // wholeFileGuard
+  };
+
+  // Reads the directives and declarations of one text, which the reader
+  // stands in (`text_`) until it ends.
+  void readText(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource);
+  // `#include`, with the lexer after its keyword; it leaves the lexer after
+  // the line end.
+  void include(PpLexer& lexer);
+  // The header name of an `#include` line, expanded where it is not written
+  // as one; nullopt when it is no header name. The lexer is left after the
+  // line end.
+  std::optional<HeaderName> headerName(PpLexer& lexer);
+  // The file at `path`, read on first asking; null when there is none.
+  File* fileAt(const std::string& path);
+  void readIncluded(File& file, const std::string& path);
+  // `#pragma`, with the lexer after its keyword: `once` marks the file.
+  void pragma(PpLexer& lexer);
+  // Whether the summary counts what the text being read does: the source's
+  // and the prelude's directives, not an included header's.
+  [[nodiscard]] bool countsAsSource() const { return depth_ == 0 || fromSource_; }
   // `end`: where the directive's line ends.
   void conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                    bool fromSource);
@@ -529,6 +648,17 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
 
   DefinitionCollector& collector_;
   const SdkTable& sdk_;
+  const HeaderSearch* headers_;
+  // Every path looked at, by its normal form: the file there, or nullopt
+  // when there is none.
+  std::unordered_map<std::string, std::optional<File>> files_;
+  std::unordered_set<std::string> missing_;  // the headers named in missingHeaders
+  File* file_ = nullptr;  // the file being read; null for the prelude and a source without a path
+  File* sourceFile_ = nullptr;  // the source's, when it has a path
+  std::string path_;      // its path, for the includes beside it
+  std::size_t depth_ = 0;  // how many includes deep the text being read is
+  std::size_t includedBytes_ = 0;  // what the headers read cost, up to kMostIncludedBytes
+  bool homeFound_ = false;  // the text being read is known as an SDK header
   MacroEnvironment macros_;
   MacroExpander expander_;
   EnumerationReader enumerations_;
@@ -565,7 +695,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
     if (condition.compilerDependent) {
       condition.value = std::nullopt;
     } else if (!condition.value) {
-      ++collector_.summary().unreadableConditions;
+      if (countsAsSource()) ++collector_.summary().unreadableConditions;
     }
     return condition;
   };
@@ -583,9 +713,12 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
       }
       // An SDK header's own guard is entered, though the table defines its
       // name: the text is that header, read for the first time, and the
-      // table's macros from that header are the text's own to define.
-      if (fromSource) {
+      // table's macros from that header are the text's own to define. So is
+      // the guard of an SDK header that an `#include` found: what is on disk
+      // wins over the table.
+      if (fromSource || depth_ > 0) {
         if (const std::optional<std::uint16_t> home = guardedHome(directive, rest, end)) {
+          homeFound_ = true;
           collector_.addOwnHome(*home);
           groups_.enterIf(true, line);
           return;
@@ -616,7 +749,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
         if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
           collector_.markCurrent(rest[0].text, problemFor(uncertain->why), uncertain->line);
         } else {
-          collector_.undefine(rest[0].text);
+          collector_.undefine(rest[0].text, !countsAsSource());
         }
       }
       return;
@@ -629,12 +762,20 @@ std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, cons
                                                        std::size_t end) const {
   // The first guard tells which header the text is; later ones are its own
   // inner groups, or defaults of other headers' names.
-  if (collector_.list().hasOwnHome()) return std::nullopt;
+  if (homeFound_) return std::nullopt;
   const std::optional<std::string_view> guard = guardName(directive, rest);
   if (!guard || collector_.list().lookup(*guard).kind != NameState::Kind::Unknown) return std::nullopt;
   const SdkMacro* macro = sdk_.findMacro(*guard);
   if (macro == nullptr || macro->functionLike || macro->home == 0) return std::nullopt;
   if (!isIncludeGuard(text_, end, *guard, macro->body)) return std::nullopt;
+  // An included header is read for the first time only where the table has
+  // its guard from that very header. Another header may define the guard
+  // for it (winioctl.h holds ntddstor.h's own definitions, and defines
+  // _NTDDSTOR_H_): a compiler that read that one first finds nothing more
+  // in this one, and the table's names are that one's.
+  if (depth_ > 0 && (macro->home >= sdk_.headers().size() || !isNamed(path_, sdk_.headers()[macro->home]))) {
+    return std::nullopt;
+  }
   return macro->home;
 }
 
@@ -743,12 +884,167 @@ void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initiali
   previousFailure_ = collector_.addEnumerator(name.text, fromSource_, value, std::move(reason), valueText);
 }
 
-void SourceReader::read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
+void SourceReader::read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource,
+                        std::string_view path) {
+  enumerations_ = EnumerationReader(*this);
+  objects_ = ConstantObjectReader(*this);
+  path_ = path;
+  file_ = nullptr;
+  homeFound_ = false;
+  if (!path.empty()) {
+    // The source is a file that its headers may include again.
+    std::optional<File>& file = files_[normalPath(path)];
+    file.emplace();
+    file->text = text;
+    file->splices = splices;
+    file->readBefore = true;
+    file_ = &*file;
+  }
+  if (fromSource) sourceFile_ = file_;
+  readText(text, splices, fromSource);
+}
+
+std::optional<HeaderName> SourceReader::headerName(PpLexer& lexer) {
+  const PpToken first = lexer.next();
+  if (first.kind == PpKind::Newline || first.kind == PpKind::End) return std::nullopt;
+  if (first.is(Punct::Less) && !first.digraph) {
+    // <name> is taken as written, up to the `>` on the line.
+    const std::size_t close = text_.find_first_of(">\r\n", first.offset + 1);
+    if (close != std::string_view::npos && text_[close] == '>') {
+      lexer.seek(close + 1);
+      lexer.skipLine();
+      return HeaderName{std::string(text_.substr(first.offset + 1, close - first.offset - 1)), false};
+    }
+  }
+  if (first.kind == PpKind::StringLiteral && first.text.starts_with('"') && !first.unterminated) {
+    lexer.skipLine();
+    return HeaderName{std::string(first.text.substr(1, first.text.size() - 2)), true};
+  }
+  // Any other form is expanded, and must then be one of those two.
+  std::vector<PpToken> tokens{first};
+  for (PpToken token = lexer.next(); token.kind != PpKind::Newline && token.kind != PpKind::End;
+       token = lexer.next()) {
+    tokens.push_back(token);
+  }
+  if (groups_.uncertain()) return std::nullopt;
+  Result<std::vector<PpToken>> expanded = expandHere(std::move(tokens));
+  if (!expanded || expanded.value().empty()) return std::nullopt;
+  const std::vector<PpToken>& name = expanded.value();
+  if (name.size() == 1 && name[0].kind == PpKind::StringLiteral && name[0].text.starts_with('"') &&
+      !name[0].unterminated) {
+    return HeaderName{std::string(name[0].text.substr(1, name[0].text.size() - 2)), true};
+  }
+  if (name.size() < 2 || !name.front().is(Punct::Less) || !name.back().is(Punct::Greater)) return std::nullopt;
+  // The tokens between spelt as written, with one space where white space
+  // stood between two, as GCC spells them.
+  HeaderName header;
+  for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+    if (i > 1 && name[i].spaceBefore) header.name += ' ';
+    header.name.append(name[i].spelling());
+  }
+  return header;
+}
+
+SourceReader::File* SourceReader::fileAt(const std::string& path) {
+  const auto [entry, isNew] = files_.try_emplace(path);
+  if (!isNew) return entry->second ? &*entry->second : nullptr;
+  std::optional<Text> text = headers_->read(path);
+  if (!text) return nullptr;
+  // A file's text, as a Text, ends at its first zero byte; its positions
+  // are kept in 32 bits.
+  auto owned = std::make_unique<std::string>(std::move(*text));
+  owned->resize(std::min<std::size_t>(asText(*owned).size(), std::numeric_limits<std::uint32_t>::max()));
+  SplicedText spliced = spliceLines(*owned);
+  File& file = entry->second.emplace();
+  file.text = spliced.text;
+  file.splices = std::move(spliced.splices);
+  collector_.keepText(spliced.joined ? std::move(spliced.joined) : std::move(owned));
+  return &file;
+}
+
+void SourceReader::include(PpLexer& lexer) {
+  if (!groups_.reading()) {
+    lexer.skipLine();
+    return;
+  }
+  const std::optional<HeaderName> header = headerName(lexer);
+  // Under a condition that could not be read, whether the header is read
+  // is not known: it is not. Past the depth bound nothing is looked for, as
+  // in GCC: so a cycle ends.
+  if (!header || groups_.uncertain() || depth_ >= kMostIncludeDepth) {
+    ++collector_.summary().includesNotRead;
+    return;
+  }
+  File* file = nullptr;
+  std::string path;
+  if (headers_ != nullptr) {
+    for (std::string& candidate : headers_->candidates(toUtf8(header->name), header->quoted, path_)) {
+      file = fileAt(candidate);
+      if (file != nullptr) {
+        path = std::move(candidate);
+        break;
+      }
+    }
+  }
+  if (file == nullptr) {
+    // The SDK table stands for the SDK's headers; any other is named.
+    if (!isSdkHeader(sdk_, header->name)) {
+      std::string written = header->written();
+      if (missing_.insert(written).second) collector_.summary().missingHeaders.push_back(std::move(written));
+    }
+    return;
+  }
+  if (file->once) return;
+  if (file->readBefore) {
+    if (!file->guardKnown) {
+      file->guard = wholeFileGuard(file->text);
+      file->guardKnown = true;
+    }
+    if (file->guard && collector_.list().lookup(*file->guard).kind == NameState::Kind::Defined) return;
+  }
+  const std::size_t cost = file->text.size() + kIncludeCost;
+  if (cost > kMostIncludedBytes - includedBytes_) {
+    ++collector_.summary().includesNotRead;
+    return;
+  }
+  includedBytes_ += cost;
+  readIncluded(*file, path);
+}
+
+void SourceReader::readIncluded(File& file, const std::string& path) {
+  // The includer's place, taken up again after the header.
+  const std::string_view text = text_;
+  const bool fromSource = fromSource_;
+  ConditionalGroups groups = std::move(groups_);
+  File* const includer = file_;
+  std::string includerPath = std::exchange(path_, path);
+  const bool homeFound = std::exchange(homeFound_, false);
+  file_ = &file;
+  ++depth_;
+  file.readBefore = true;
+  readText(file.text, file.splices, &file == sourceFile_);
+  --depth_;
+  text_ = text;
+  fromSource_ = fromSource;
+  groups_ = std::move(groups);
+  file_ = includer;
+  path_ = std::move(includerPath);
+  homeFound_ = homeFound;
+}
+
+void SourceReader::pragma(PpLexer& lexer) {
+  const PpToken first = lexer.next();
+  if (first.kind == PpKind::Newline || first.kind == PpKind::End) return;
+  if (groups_.reading() && file_ != nullptr && first.kind == PpKind::Identifier && first.text == "once") {
+    file_->once = true;
+  }
+  lexer.skipLine();
+}
+
+void SourceReader::readText(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
   text_ = text;
   fromSource_ = fromSource;
   groups_ = ConditionalGroups();
-  enumerations_ = EnumerationReader(*this);
-  objects_ = ConstantObjectReader(*this);
   PpLexer lexer(text, 0, true, false);
 
   // The line of an offset, for offsets that only ever grow: line feeds and
@@ -801,6 +1097,16 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
         token = lexer.next();
         continue;
       }
+      if (directive == Directive::Include) {
+        include(lexer);
+        token = lexer.next();
+        continue;
+      }
+      if (directive == Directive::Other && keyword.text == "pragma") {
+        pragma(lexer);
+        token = lexer.next();
+        continue;
+      }
       if (directive == Directive::Define) name = lexer.next();
       if (directive != Directive::Define || name.kind != PpKind::Identifier) {
         if (directive != Directive::Define && directive != Directive::Other) {
@@ -816,7 +1122,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
 
     const std::size_t at = lineOf(directiveOffset);
     if (!groups_.reading()) {
-      ++collector_.summary().notTaken;
+      if (countsAsSource()) ++collector_.summary().notTaken;
       lexer.skipLine();
       token = lexer.next();
       continue;
@@ -861,7 +1167,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
   groups_.finish();
-  collector_.summary().unbalanced += groups_.problems();
+  if (countsAsSource()) collector_.summary().unbalanced += groups_.problems();
 }
 
 }  // namespace
@@ -880,7 +1186,8 @@ Text problemOf(const Definition& definition) {
 
 DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }
 
-DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude) {
+DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude,
+                               const HeaderSearch* headers, std::string_view sourcePath) {
   SplicedText spliced = spliceLines(source);
   SplicedText splicedPrelude = spliceLines(prelude);
   // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
@@ -895,9 +1202,9 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy));
-  SourceReader reader(collector, sdk);
-  reader.read(collector.preludeText(), splicedPrelude.splices, false);
-  reader.read(text, splices, true);
+  SourceReader reader(collector, sdk, headers);
+  reader.read(collector.preludeText(), splicedPrelude.splices, false, {});
+  reader.read(text, splices, true, sourcePath);
   return collector.take();
 }
 

@@ -32,6 +32,18 @@
 // objects (ConstantObjectReader.h), whose values are computed where they
 // stand, with the definitions made before them.
 //
+// `#include` reads the header it names when a HeaderSearch is given and
+// finds it (HeaderSearch.h): its directives and declarations take their
+// effect where the `#include` stands, as in a compiler, but what it defines
+// gives no line (`fromSource` is false), and what is on disk wins over the
+// SDK table (an SDK header's own guard is entered, as the source's is). A
+// header is read again only where a compiler would find something in it:
+// one with `#pragma once` is read once, and one whose whole text its guard
+// encloses is not read while the guard is defined. Includes nest at most
+// kMostIncludeDepth deep, so that a cycle ends. `#include MACRO` is
+// expanded first. A header that is not found is the SDK table's when the
+// table knows it, and is named in the summary otherwise.
+//
 // Each definition keeps where its directive stands in the text, not its
 // tokens: `macroOf` and `commentOf` read them again when they are wanted, so
 // that a list of many definitions stays a small multiple of the source. At
@@ -58,6 +70,7 @@
 
 namespace tavrin::csemantics {
 
+class HeaderSearch;
 class SdkTable;
 
 class Definition {
@@ -112,7 +125,25 @@ struct ReadingSummary {
   std::size_t unreadableConditions = 0; // conditions that could not be read
   std::size_t unbalanced = 0;           // a stray #else, #elif or #endif, or an #if left open
   std::size_t skippedObjects = 0;       // const objects of the source that give no line
+  // The headers that were neither found nor known to the SDK table, each
+  // once, in the order met, as written: "\"cfg.h\"", "<zlib.h>".
+  std::vector<std::string> missingHeaders;
+  // `#include` lines read past for another reason: a name that is not a
+  // header name after expansion, a group whose condition cannot be read, or
+  // includes nested more than kMostIncludeDepth deep, or read past
+  // kMostIncludedBytes.
+  std::size_t includesNotRead = 0;
 };
+
+// How deep includes nest at most, as in GCC; deeper ones are read past.
+inline constexpr std::size_t kMostIncludeDepth = 200;
+// How much the headers of one conversion are read at most: their bytes, and
+// kIncludeCost more for each reading. Two headers that include each other
+// twice without a guard would be read 2^200 times; past this, the rest are
+// read past and counted. The whole Windows SDK, read from disk from
+// windows.h, takes a few megabytes of it.
+inline constexpr std::size_t kIncludeCost = 1024;
+inline constexpr std::size_t kMostIncludedBytes = std::size_t{1} << 28;
 
 // An enumeration constant that the source declares, in a group that is
 // taken: `enum TAG { NAME = 1, ... }`. Its value is computed where it stands,
@@ -207,6 +238,8 @@ class DefinitionList {
 
   std::unique_ptr<std::string> splicedText_;
   std::unique_ptr<std::string> prelude_;
+  // The texts of the headers read, which their definitions view.
+  std::vector<std::unique_ptr<std::string>> includedTexts_;
   std::string_view sourceText_;  // the spliced source, which the enumerators' names view
   std::vector<Definition> definitions_;
   std::vector<Enumerator> enumerators_;
@@ -243,9 +276,12 @@ class DefinitionList {
 // defined; without it, a condition sees the source's definitions alone.
 // `prelude`, directives and declarations read before the source (what a
 // compiler's -D, -U and -imacros give), serves conditions and expansions
-// but gives no line of its own.
+// but gives no line of its own. `headers` finds what `#include` names
+// (none is read without it); `sourcePath` is the source's own file, beside
+// which `#include "x.h"` looks first ("" for none: the current folder).
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk,
-                                             std::string_view prelude = {});
+                                             std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
+                                             std::string_view sourcePath = {});
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
 
 // Why what stands in a group whose condition on `line` has no value has
