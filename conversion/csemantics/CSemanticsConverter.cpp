@@ -75,7 +75,8 @@ class Converter {
         macros_(definitions, sdk),
         expander_(macros_),
         enumerators_([&definitions](std::string_view name) { return definitions.findEnumerator(name); }),
-        knownValues_([this](std::string_view name) { return knownValueOf(name); }) {
+        knownValues_([this](std::string_view name) { return knownValueOf(name); }),
+        flags_(definitions.size(), 0) {
     expander_.useKnownValues([this](const MacroDefinition& macro) {
       const Known* known = knownOf(macro.name);
       return known != nullptr && known->standsAsValue;
@@ -105,6 +106,7 @@ class Converter {
     Result<Evaluation> result = NotEvaluated{};
     bool clean = true;     // no macro's name was left unexpanded by its hide set
     bool primary = false;  // the expansion is one primary expression (isPrimary)
+    bool expanded = false; // it took the expander (or the chain of names) to compute
   };
   // What is kept of a definition's summary: whether its value may stand for
   // its name in other expansions, and that value without a text (a text is
@@ -153,18 +155,22 @@ class Converter {
     return evaluation;
   }
 
+  // Keeps what the summary of `index` says for the definitions that use it.
+  // A value is kept only when it took an expansion to compute: a literal
+  // expands to itself at no cost, and most definitions are literals.
   void remember(std::size_t index, const Summary& summary) {
+    flags_[index] |= kSummarized;
+    if (!summary.result || !summary.clean || !summary.primary || !summary.expanded) return;
+    const Evaluation& evaluation = summary.result.value();
+    const CValue& value = evaluation.value;
+    if (value.kind == CValue::Kind::Text || value.type.isPointer) return;
     Known known;
-    if (summary.result && summary.clean && summary.primary) {
-      const Evaluation& evaluation = summary.result.value();
-      const CValue& value = evaluation.value;
-      known.standsAsValue = value.kind != CValue::Kind::Text && !value.type.isPointer;
-      known.signedOverflow = evaluation.signedOverflow;
-      known.kind = value.kind;
-      known.type = value.type;
-      known.bits = value.bits;
-      known.floating = value.floating;
-    }
+    known.standsAsValue = true;
+    known.signedOverflow = evaluation.signedOverflow;
+    known.kind = value.kind;
+    known.type = value.type;
+    known.bits = value.bits;
+    known.floating = value.floating;
     known_[static_cast<std::uint32_t>(index)] = known;
   }
 
@@ -181,9 +187,11 @@ class Converter {
   // The name that is the whole value of the definition `index`, if it is
   // one whose summary can be kept.
   std::optional<std::string_view> aliasTarget(std::size_t index) const {
+    return aliasTarget(index, macroOf(definitions_[index]));
+  }
+  std::optional<std::string_view> aliasTarget(std::size_t index, const MacroDefinition& macro) const {
     const Definition& definition = definitions_[index];
     if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
-    const MacroDefinition macro = macroOf(definition);
     if (macro.body.size() != 1 || macro.body.front().kind != PpKind::Identifier) return std::nullopt;
     return macro.body.front().text;  // views the definition's text, which the list keeps
   }
@@ -194,7 +202,7 @@ class Converter {
     if (const auto found = aliasEnds_.find(static_cast<std::uint32_t>(start)); found != aliasEnds_.end()) {
       return found->second;
     }
-    if (!aliasTarget(start)) return std::nullopt;
+    if (!isAlias(start)) return std::nullopt;
     std::vector<std::uint32_t> path;
     std::unordered_map<std::uint32_t, std::size_t> onPath;
     auto node = static_cast<std::uint32_t>(start);
@@ -220,7 +228,7 @@ class Converter {
       onPath.emplace(node, path.size());
       path.push_back(node);
       const std::optional<std::size_t> next = keepable(target);
-      if (next && aliasTarget(*next)) {
+      if (next && isAlias(*next)) {
         node = static_cast<std::uint32_t>(*next);
         continue;
       }
@@ -231,9 +239,25 @@ class Converter {
     return aliasEnds_[static_cast<std::uint32_t>(start)];
   }
 
+  // Whether the definition `index` has one name for its value, asking the
+  // definition only the first time.
+  bool isAlias(std::size_t index) {
+    if ((flags_[index] & kAliasAsked) == 0) {
+      flags_[index] |= kAliasAsked;
+      if (aliasTarget(index)) flags_[index] |= kAlias;
+    }
+    return (flags_[index] & kAlias) != 0;
+  }
+
   // The definitions whose summaries the summary of `index` uses: those of
   // the source named in its value, or the one its chain of names ends at.
-  std::vector<std::uint32_t> usesOf(std::size_t index) {
+  std::vector<std::uint32_t> usesOf(std::size_t index) { return usesOf(index, macroOf(definitions_[index])); }
+  // The same, with the definition read already.
+  std::vector<std::uint32_t> usesOf(std::size_t index, const MacroDefinition& macro) {
+    if ((flags_[index] & kAliasAsked) == 0) {
+      flags_[index] |= kAliasAsked;
+      if (aliasTarget(index, macro)) flags_[index] |= kAlias;
+    }
     std::vector<std::uint32_t> uses;
     if (const std::optional<AliasEnd> end = aliasEnd(index)) {
       if (!end->repeated) {
@@ -241,7 +265,7 @@ class Converter {
       }
       return uses;
     }
-    for (const PpToken& token : macroOf(definitions_[index]).body) {
+    for (const PpToken& token : macro.body) {
       if (token.kind != PpKind::Identifier) continue;
       const std::optional<std::size_t> used = keepable(token.text);
       if (used && *used != index) uses.push_back(static_cast<std::uint32_t>(*used));
@@ -252,36 +276,38 @@ class Converter {
   // The summary of `index`, after those of the definitions it uses that are
   // not known yet, each after those it uses in turn.
   Summary summarizeWithUses(std::size_t index) {
-    struct Frame {
-      std::uint32_t index;
-      std::vector<std::uint32_t> uses;
-      std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    std::unordered_set<std::uint32_t> onStack;
+    std::vector<Frame>& stack = stack_;
+    std::unordered_set<std::uint32_t>& onStack = onStack_;
+    // Both are empty between calls: a set's clear() would cost its buckets,
+    // which the longest chain so far has grown.
     const auto root = static_cast<std::uint32_t>(index);
-    stack.push_back({root, usesOf(index)});
+    // The definition itself is read once, for what it uses and its value.
+    std::optional<MacroDefinition> rootMacro = macroOf(definitions_[index]);
+    stack.push_back({root, usesOf(index, *rootMacro)});
     onStack.insert(root);
     while (true) {
       Frame& top = stack.back();
       if (top.next < top.uses.size()) {
         const std::uint32_t used = top.uses[top.next++];
-        if (known_.count(used) == 0 && onStack.insert(used).second) stack.push_back({used, usesOf(used)});
+        if ((flags_[used] & kSummarized) == 0 && onStack.insert(used).second) stack.push_back({used, usesOf(used)});
         continue;
       }
-      Summary summary = summarize(top.index);
+      Summary summary = top.index == root ? summarize(root, std::move(rootMacro)) : summarize(top.index);
       remember(top.index, summary);
-      if (top.index == root) return summary;
       onStack.erase(top.index);
       stack.pop_back();
+      if (stack.empty()) return summary;
     }
   }
 
-  Summary summarize(std::size_t index) {
+  Summary summarize(std::size_t index, std::optional<MacroDefinition> macro = std::nullopt) {
     if (const std::optional<AliasEnd> end = aliasEnd(index)) {
-      if (std::optional<Summary> summary = summarizeEnd(*end)) return std::move(*summary);
+      if (std::optional<Summary> summary = summarizeEnd(*end)) {
+        summary->expanded = true;  // its uses are spared the chain
+        return std::move(*summary);
+      }
     }
-    return expandAndEvaluate(index);
+    return expandAndEvaluate(index, std::move(macro));
   }
 
   // The summary of a chain of names that ends at `end`: that of the name
@@ -315,14 +341,15 @@ class Converter {
     return std::nullopt;  // a macro of the SDK table: expanded with the chain, as it is short
   }
 
-  Summary expandAndEvaluate(std::size_t index) {
+  // `read`: the definition as a macro, when the caller has read it.
+  Summary expandAndEvaluate(std::size_t index, std::optional<MacroDefinition> read = std::nullopt) {
     const Definition& definition = definitions_[index];
     Summary summary;
     if (definition.problem) {
       summary.result = NotEvaluated{problemOf(definition)};
       return summary;
     }
-    MacroDefinition macro = macroOf(definition);
+    MacroDefinition macro = read ? std::move(*read) : macroOf(definition);
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
     const bool expands = std::any_of(macro.body.begin(), macro.body.end(), [](const PpToken& token) {
@@ -350,6 +377,7 @@ class Converter {
     } else {
       body = std::move(macro.body);
     }
+    summary.expanded = expands;
     summary.primary = isPrimary(body);
     summary.result = evaluateConstant(body, sdk_, enumerators_, knownValues_);
     return summary;
@@ -362,8 +390,21 @@ class Converter {
   EnumeratorLookup enumerators_;
   KnownValueLookup knownValues_;
   std::unordered_map<std::uint32_t, Known> known_;          // by definition
-  std::unordered_map<std::uint32_t, AliasEnd> aliasEnds_;   // by definition
+  std::unordered_map<std::uint32_t, AliasEnd> aliasEnds_;   // of definitions whose value is one name
+  // What is known of each definition, in a byte.
+  static constexpr std::uint8_t kSummarized = 1;  // remember() has seen it
+  static constexpr std::uint8_t kAliasAsked = 2;  // isAlias() has read it
+  static constexpr std::uint8_t kAlias = 4;       // its value is one name
+  std::vector<std::uint8_t> flags_;
   std::unordered_map<std::uint32_t, Summary> ends_;         // of chains of names, by definition
+  // summarizeWithUses's stack of definitions, kept for the next call.
+  struct Frame {
+    std::uint32_t index;
+    std::vector<std::uint32_t> uses;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> stack_;
+  std::unordered_set<std::uint32_t> onStack_;
 };
 
 // The lines and counts of the definitions from `begin` to `end`.
