@@ -17,18 +17,25 @@ if(NOT TAVRIN_I686_GCC)
                       "g++-mingw-w64-i686-posix (scripts/install-deps.sh).")
 endif()
 
+# Every build of this tree takes the table from one cache in the tree's build/
+# folder (scripts/sdk-table-cache.py), keyed by the generator, the compiler and
+# the headers: the first build to need it generates it, the others copy it.
+set(TAVRIN_SDK_TABLE_CACHE "${PROJECT_SOURCE_DIR}/build/sdk-table-cache" CACHE PATH
+    "Where the builds of this tree share the generated Windows SDK table")
 set(TAVRIN_SDK_TABLE_SOURCE "${CMAKE_BINARY_DIR}/generated/WindowsSdkTable.cpp")
 add_custom_command(
   OUTPUT "${TAVRIN_SDK_TABLE_SOURCE}"
-  COMMAND "${TAVRIN_PYTHON3}" "${PROJECT_SOURCE_DIR}/scripts/generate-sdk-table.py"
+  COMMAND "${TAVRIN_PYTHON3}" "${PROJECT_SOURCE_DIR}/scripts/sdk-table-cache.py"
+          --cache "${TAVRIN_SDK_TABLE_CACHE}"
           --output "${TAVRIN_SDK_TABLE_SOURCE}"
           --depfile "${CMAKE_BINARY_DIR}/generated/WindowsSdkTable.d"
           --compiler "${TAVRIN_I686_GCC}"
   DEPENDS "${PROJECT_SOURCE_DIR}/scripts/generate-sdk-table.py"
           "${PROJECT_SOURCE_DIR}/scripts/compiler_oracle.py"
+          "${PROJECT_SOURCE_DIR}/scripts/sdk-table-cache.py"
           "${TAVRIN_I686_GCC}"
   DEPFILE "${CMAKE_BINARY_DIR}/generated/WindowsSdkTable.d"
-  COMMENT "Generating the Windows SDK table from the mingw-w64 headers"
+  COMMENT "Windows SDK table: from the tree's cache, or generated from the mingw-w64 headers"
   VERBATIM)
 
 add_library(tavrin_sdk_table STATIC "${TAVRIN_SDK_TABLE_SOURCE}")

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "csemantics/ConstantEvaluator.h"
@@ -33,6 +35,38 @@ bool givesLine(const Definition& definition) {
   return definition.stands && !definition.functionLike && definition.hasValue;
 }
 
+// Whether `tokens` are one primary expression: a literal, a value the
+// expander left as a name (PpKind::KnownValue), or `(` ... `)` whose first
+// parenthesis is closed by the last token. Such an expansion, put where its
+// macro's name was, cannot join with what stands before or after it.
+bool isPrimary(const std::vector<PpToken>& tokens) {
+  if (tokens.size() == 1) {
+    const PpKind kind = tokens.front().kind;
+    return kind == PpKind::Number || kind == PpKind::CharConstant || kind == PpKind::KnownValue;
+  }
+  if (tokens.empty() || !tokens.front().is(Punct::LeftParen)) return false;
+  int level = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].is(Punct::LeftParen)) ++level;
+    if (tokens[i].is(Punct::RightParen) && --level == 0) return i + 1 == tokens.size();
+  }
+  return false;
+}
+
+// Evaluates the definitions' values as the compiler would after the text.
+//
+// Each object-like definition's expansion and value are computed once and
+// kept (Known): a definition that uses another then finds its value, and a
+// chain of definitions that each use the one before costs one expansion of
+// a few tokens per definition, in either order, instead of expansions that
+// grow with the chain (MacroExpander::useKnownValues says where a kept value
+// may stand). The definitions that one uses are evaluated first, from an
+// explicit stack, so that a chain in reverse order recurses on nothing.
+//
+// A definition whose value is one name (`#define A B`) expands as that name
+// does: the chain of such definitions is followed to its end once for all
+// its members. A cycle of them (`#define A B`, `#define B A`) ends at the
+// name where it closes, which C leaves unexpanded.
 class Converter {
  public:
   Converter(const DefinitionList& definitions, const SdkTable& sdk)
@@ -40,20 +74,282 @@ class Converter {
         sdk_(sdk),
         macros_(definitions, sdk),
         expander_(macros_),
-        enumerators_([&definitions](std::string_view name) { return definitions.findEnumerator(name); }) {}
+        enumerators_([&definitions](std::string_view name) { return definitions.findEnumerator(name); }),
+        knownValues_([this](std::string_view name) { return knownValueOf(name); }),
+        flags_(definitions.size(), 0) {
+    expander_.useKnownValues([this](const MacroDefinition& macro) {
+      const Known* known = knownOf(macro.name);
+      return known != nullptr && known->standsAsValue;
+    });
+  }
 
   Outcome evaluate(std::size_t index) {
     const Definition& definition = definitions_[index];
-    // Most values evaluate: the value text is spelled only for those that
-    // do not, reading the definition again.
-    const auto notEvaluated = [&](Text reason) {
-      Outcome out;
-      out.remark = std::move(reason);
-      out.valueText = valueTextOf(definition);
-      return out;
+    if (definition.problem) return notEvaluated(definition, problemOf(definition));
+    Summary summary = summarizeWithUses(index);
+    if (!summary.result) return notEvaluated(definition, summary.result.reason());
+    const Evaluation& evaluation = summary.result.value();
+    Result<ValueField> field = formatValue(evaluation.value);
+    if (!field) return notEvaluated(definition, field.reason());
+    Outcome out;
+    out.evaluated = true;
+    out.field = std::move(field.value().field);
+    out.remark = joinRemarks({field.value().remark, evaluation.signedOverflow
+                                                        ? std::string_view(phrase(Phrase::SignedOverflow))
+                                                        : std::string_view()});
+    return out;
+  }
+
+ private:
+  // What the expansion of a definition comes to.
+  struct Summary {
+    Result<Evaluation> result = NotEvaluated{};
+    bool clean = true;     // no macro's name was left unexpanded by its hide set
+    bool primary = false;  // the expansion is one primary expression (isPrimary)
+    bool expanded = false; // it took the expander (or the chain of names) to compute
+  };
+  // What is kept of a definition's summary: whether its value may stand for
+  // its name in other expansions, and that value without a text (a text is
+  // never kept: adjacent literals join, and sizeof counts its characters).
+  struct Known {
+    bool standsAsValue = false;
+    bool signedOverflow = false;
+    CValue::Kind kind = CValue::Kind::Integer;
+    CType type;
+    std::uint64_t bits = 0;
+    double floating = 0;
+  };
+  // Where a definition whose value is one name leads: the first name that
+  // is not such a definition, or the name where a cycle of them closes
+  // (`repeated`).
+  struct AliasEnd {
+    std::string_view name;
+    bool repeated = false;
+  };
+
+  // Most values evaluate: the value text is spelled only for those that do
+  // not, reading the definition again.
+  static Outcome notEvaluated(const Definition& definition, Text reason) {
+    Outcome out;
+    out.remark = std::move(reason);
+    out.valueText = valueTextOf(definition);
+    return out;
+  }
+
+  const Known* knownOf(std::string_view name) const {
+    const NameState state = definitions_.lookup(name);
+    if (state.kind != NameState::Kind::Defined) return nullptr;
+    const auto found = known_.find(static_cast<std::uint32_t>(state.index));
+    return found == known_.end() ? nullptr : &found->second;
+  }
+
+  std::optional<Evaluation> knownValueOf(std::string_view name) const {
+    const Known* known = knownOf(name);
+    if (known == nullptr || !known->standsAsValue) return std::nullopt;
+    Evaluation evaluation;
+    evaluation.value.kind = known->kind;
+    evaluation.value.type = known->type;
+    evaluation.value.bits = known->bits;
+    evaluation.value.floating = known->floating;
+    evaluation.signedOverflow = known->signedOverflow;
+    return evaluation;
+  }
+
+  // Keeps what the summary of `index` says for the definitions that use it.
+  // A value is kept only when it took an expansion to compute: a literal
+  // expands to itself at no cost, and most definitions are literals.
+  void remember(std::size_t index, const Summary& summary) {
+    flags_[index] |= kSummarized;
+    if (!summary.result || !summary.clean || !summary.primary || !summary.expanded) return;
+    const Evaluation& evaluation = summary.result.value();
+    const CValue& value = evaluation.value;
+    if (value.kind == CValue::Kind::Text || value.type.isPointer) return;
+    Known known;
+    known.standsAsValue = true;
+    known.signedOverflow = evaluation.signedOverflow;
+    known.kind = value.kind;
+    known.type = value.type;
+    known.bits = value.bits;
+    known.floating = value.floating;
+    known_[static_cast<std::uint32_t>(index)] = known;
+  }
+
+  // The source definition `name` has at the end, if it is object-like, has
+  // a value and no problem: one whose summary can be kept.
+  std::optional<std::size_t> keepable(std::string_view name) const {
+    const NameState state = definitions_.lookup(name);
+    if (state.kind != NameState::Kind::Defined) return std::nullopt;
+    const Definition& definition = definitions_[state.index];
+    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    return state.index;
+  }
+
+  // The name that is the whole value of the definition `index`, if it is
+  // one whose summary can be kept.
+  std::optional<std::string_view> aliasTarget(std::size_t index) const {
+    return aliasTarget(index, macroOf(definitions_[index]));
+  }
+  std::optional<std::string_view> aliasTarget(std::size_t index, const MacroDefinition& macro) const {
+    const Definition& definition = definitions_[index];
+    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    if (macro.body.size() != 1 || macro.body.front().kind != PpKind::Identifier) return std::nullopt;
+    return macro.body.front().text;  // views the definition's text, which the list keeps
+  }
+
+  // Where the definition `start`, whose value is one name, leads; each
+  // definition on the way is followed once for all the chains that pass it.
+  std::optional<AliasEnd> aliasEnd(std::size_t start) {
+    if (const auto found = aliasEnds_.find(static_cast<std::uint32_t>(start)); found != aliasEnds_.end()) {
+      return found->second;
+    }
+    if (!isAlias(start)) return std::nullopt;
+    std::vector<std::uint32_t> path;
+    std::unordered_map<std::uint32_t, std::size_t> onPath;
+    auto node = static_cast<std::uint32_t>(start);
+    AliasEnd end;
+    while (true) {
+      if (const auto found = aliasEnds_.find(node); found != aliasEnds_.end()) {
+        // A chain followed before: it ends where this one does, and when it
+        // closes a cycle, this one closes it at the name where it entered.
+        end = found->second.repeated ? AliasEnd{definitions_[node].name(), true} : found->second;
+        break;
+      }
+      if (const auto seen = onPath.find(node); seen != onPath.end()) {
+        // A cycle: each of its definitions expands to its own name, left
+        // unexpanded; those that lead into it, to the name where it begins.
+        for (std::size_t i = seen->second; i < path.size(); ++i) {
+          aliasEnds_[path[i]] = AliasEnd{definitions_[path[i]].name(), true};
+        }
+        path.resize(seen->second);
+        end = AliasEnd{definitions_[node].name(), true};
+        break;
+      }
+      const std::string_view target = *aliasTarget(node);
+      onPath.emplace(node, path.size());
+      path.push_back(node);
+      const std::optional<std::size_t> next = keepable(target);
+      if (next && isAlias(*next)) {
+        node = static_cast<std::uint32_t>(*next);
+        continue;
+      }
+      end = AliasEnd{target, false};
+      break;
+    }
+    for (const std::uint32_t member : path) aliasEnds_[member] = end;
+    return aliasEnds_[static_cast<std::uint32_t>(start)];
+  }
+
+  // Whether the definition `index` has one name for its value, asking the
+  // definition only the first time.
+  bool isAlias(std::size_t index) {
+    if ((flags_[index] & kAliasAsked) == 0) {
+      flags_[index] |= kAliasAsked;
+      if (aliasTarget(index)) flags_[index] |= kAlias;
+    }
+    return (flags_[index] & kAlias) != 0;
+  }
+
+  // The definitions whose summaries the summary of `index` uses: those of
+  // the source named in its value, or the one its chain of names ends at.
+  std::vector<std::uint32_t> usesOf(std::size_t index) { return usesOf(index, macroOf(definitions_[index])); }
+  // The same, with the definition read already.
+  std::vector<std::uint32_t> usesOf(std::size_t index, const MacroDefinition& macro) {
+    if ((flags_[index] & kAliasAsked) == 0) {
+      flags_[index] |= kAliasAsked;
+      if (aliasTarget(index, macro)) flags_[index] |= kAlias;
+    }
+    std::vector<std::uint32_t> uses;
+    if (const std::optional<AliasEnd> end = aliasEnd(index)) {
+      if (!end->repeated) {
+        if (const std::optional<std::size_t> used = keepable(end->name)) uses.push_back(static_cast<std::uint32_t>(*used));
+      }
+      return uses;
+    }
+    for (const PpToken& token : macro.body) {
+      if (token.kind != PpKind::Identifier) continue;
+      const std::optional<std::size_t> used = keepable(token.text);
+      if (used && *used != index) uses.push_back(static_cast<std::uint32_t>(*used));
+    }
+    return uses;
+  }
+
+  // The summary of `index`, after those of the definitions it uses that are
+  // not known yet, each after those it uses in turn.
+  Summary summarizeWithUses(std::size_t index) {
+    std::vector<Frame>& stack = stack_;
+    std::unordered_set<std::uint32_t>& onStack = onStack_;
+    // Both are empty between calls: a set's clear() would cost its buckets,
+    // which the longest chain so far has grown.
+    const auto root = static_cast<std::uint32_t>(index);
+    // The definition itself is read once, for what it uses and its value.
+    std::optional<MacroDefinition> rootMacro = macroOf(definitions_[index]);
+    stack.push_back({root, usesOf(index, *rootMacro)});
+    onStack.insert(root);
+    while (true) {
+      Frame& top = stack.back();
+      if (top.next < top.uses.size()) {
+        const std::uint32_t used = top.uses[top.next++];
+        if ((flags_[used] & kSummarized) == 0 && onStack.insert(used).second) stack.push_back({used, usesOf(used)});
+        continue;
+      }
+      Summary summary = top.index == root ? summarize(root, std::move(rootMacro)) : summarize(top.index);
+      remember(top.index, summary);
+      onStack.erase(top.index);
+      stack.pop_back();
+      if (stack.empty()) return summary;
+    }
+  }
+
+  Summary summarize(std::size_t index, std::optional<MacroDefinition> macro = std::nullopt) {
+    if (const std::optional<AliasEnd> end = aliasEnd(index)) {
+      if (std::optional<Summary> summary = summarizeEnd(*end)) {
+        summary->expanded = true;  // its uses are spared the chain
+        return std::move(*summary);
+      }
+    }
+    return expandAndEvaluate(index, std::move(macro));
+  }
+
+  // The summary of a chain of names that ends at `end`: that of the name
+  // alone, or nothing when only expanding the chain itself can tell.
+  std::optional<Summary> summarizeEnd(const AliasEnd& end) {
+    const auto nameAlone = [&](bool clean) {
+      PpToken token;
+      token.kind = PpKind::Identifier;
+      token.text = end.name;
+      Summary summary;
+      summary.result = evaluateConstant({token}, sdk_, enumerators_, knownValues_);
+      summary.clean = clean;
+      return summary;
     };
-    if (definition.problem) return notEvaluated(problemOf(definition));
-    MacroDefinition macro = macroOf(definition);
+    if (end.repeated) return nameAlone(false);
+    const NameState state = definitions_.lookup(end.name);
+    if (state.kind == NameState::Kind::Removed) return nameAlone(true);
+    if (state.kind == NameState::Kind::Defined) {
+      const Definition& definition = definitions_[state.index];
+      // One with a problem taints the value: the expander tells.
+      if (definition.problem) return std::nullopt;
+      if (definition.functionLike) return nameAlone(true);
+      const auto key = static_cast<std::uint32_t>(state.index);
+      auto found = ends_.find(key);
+      if (found == ends_.end()) found = ends_.emplace(key, expandAndEvaluate(state.index)).first;
+      if (!found->second.clean) return std::nullopt;
+      return found->second;
+    }
+    const MacroDefinition* macro = macros_.find(end.name);
+    if (macro == nullptr || macro->functionLike) return nameAlone(true);
+    return std::nullopt;  // a macro of the SDK table: expanded with the chain, as it is short
+  }
+
+  // `read`: the definition as a macro, when the caller has read it.
+  Summary expandAndEvaluate(std::size_t index, std::optional<MacroDefinition> read = std::nullopt) {
+    const Definition& definition = definitions_[index];
+    Summary summary;
+    if (definition.problem) {
+      summary.result = NotEvaluated{problemOf(definition)};
+      return summary;
+    }
+    MacroDefinition macro = read ? std::move(*read) : macroOf(definition);
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
     const bool expands = std::any_of(macro.body.begin(), macro.body.end(), [](const PpToken& token) {
@@ -66,35 +362,49 @@ class Converter {
       // definition that stands is the macro its name stands for.
       const MacroDefinition* self = macros_.keepSourceMacro(index, std::move(macro));
       Result<std::vector<PpToken>> expanded = expander_.expandDefinition(*self, self);
+      summary.clean = !expander_.blocked();
       if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
         const Definition& other = definitions_[*used];
-        return notEvaluated(phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
-                            problemOf(other));
+        summary.result = NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
+                                      problemOf(other)};
+        return summary;
       }
-      if (!expanded) return notEvaluated(expanded.reason());
+      if (!expanded) {
+        summary.result = expanded.failure();
+        return summary;
+      }
       body = std::move(expanded.value());
     } else {
       body = std::move(macro.body);
     }
-    Result<Evaluation> evaluation = evaluateConstant(body, sdk_, enumerators_);
-    if (!evaluation) return notEvaluated(evaluation.reason());
-    Result<ValueField> field = formatValue(evaluation.value().value);
-    if (!field) return notEvaluated(field.reason());
-    Outcome out;
-    out.evaluated = true;
-    out.field = std::move(field.value().field);
-    out.remark = joinRemarks({field.value().remark, evaluation.value().signedOverflow
-                                                        ? std::string_view(phrase(Phrase::SignedOverflow))
-                                                        : std::string_view()});
-    return out;
+    summary.expanded = expands;
+    summary.primary = isPrimary(body);
+    summary.result = evaluateConstant(body, sdk_, enumerators_, knownValues_);
+    return summary;
   }
 
- private:
   const DefinitionList& definitions_;
   const SdkTable& sdk_;
   MacroEnvironment macros_;
   MacroExpander expander_;
   EnumeratorLookup enumerators_;
+  KnownValueLookup knownValues_;
+  std::unordered_map<std::uint32_t, Known> known_;          // by definition
+  std::unordered_map<std::uint32_t, AliasEnd> aliasEnds_;   // of definitions whose value is one name
+  // What is known of each definition, in a byte.
+  static constexpr std::uint8_t kSummarized = 1;  // remember() has seen it
+  static constexpr std::uint8_t kAliasAsked = 2;  // isAlias() has read it
+  static constexpr std::uint8_t kAlias = 4;       // its value is one name
+  std::vector<std::uint8_t> flags_;
+  std::unordered_map<std::uint32_t, Summary> ends_;         // of chains of names, by definition
+  // summarizeWithUses's stack of definitions, kept for the next call.
+  struct Frame {
+    std::uint32_t index;
+    std::vector<std::uint32_t> uses;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> stack_;
+  std::unordered_set<std::uint32_t> onStack_;
 };
 
 // The lines and counts of the definitions from `begin` to `end`.

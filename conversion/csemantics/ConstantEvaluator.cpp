@@ -163,7 +163,7 @@ bool truth(const CValue& value) {
 bool startsOperand(const PpToken& token) {
   return token.kind == PpKind::Number || token.kind == PpKind::CharConstant ||
          token.kind == PpKind::StringLiteral || token.kind == PpKind::Identifier ||
-         token.is(Punct::LeftParen) || token.is(Punct::Tilde) || token.is(Punct::Bang);
+         token.kind == PpKind::KnownValue || token.is(Punct::LeftParen) || token.is(Punct::Tilde) || token.is(Punct::Bang);
 }
 
 // What the walk evaluates: a definition's value, as the compiler computes
@@ -179,8 +179,12 @@ constexpr SdkTable kNoSdk({}, {}, {});
 class Evaluator {
  public:
   Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, Mode mode,
-            const EnumeratorLookup& enumerators = {})
-      : tokens_(tokens), sdk_(sdk), enumerators_(enumerators), condition_(mode == Mode::Condition) {}
+            const EnumeratorLookup& enumerators = {}, const KnownValueLookup& knownValues = {})
+      : tokens_(tokens),
+        sdk_(sdk),
+        enumerators_(enumerators),
+        knownValues_(knownValues),
+        condition_(mode == Mode::Condition) {}
 
   Result<Evaluation> run() {
     if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
@@ -887,6 +891,13 @@ class Evaluator {
         if (isTypeStart(token)) return unexpected(token);
         return NotEvaluated{phraseWith(Phrase::UndefinedName, token.text)};
       }
+      case PpKind::KnownValue: {
+        std::optional<Evaluation> known = knownValues_ ? knownValues_(token.text) : std::nullopt;
+        if (!known) return NotEvaluated{phraseWith(Phrase::UndefinedName, token.text)};
+        ++pos_;
+        if (known->signedOverflow) noteOverflow();
+        return std::move(known->value);
+      }
       case PpKind::Punctuator:
         if (token.is(Punct::LeftParen)) {
           ++pos_;
@@ -939,6 +950,7 @@ class Evaluator {
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
   const EnumeratorLookup& enumerators_;
+  const KnownValueLookup& knownValues_;
   const bool condition_;
   std::size_t pos_ = 0;
   int depth_ = 0;
@@ -949,8 +961,8 @@ class Evaluator {
 }  // namespace
 
 Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
-                                    const EnumeratorLookup& enumerators) {
-  return Evaluator(tokens, sdk, Mode::Constant, enumerators).run();
+                                    const EnumeratorLookup& enumerators, const KnownValueLookup& knownValues) {
+  return Evaluator(tokens, sdk, Mode::Constant, enumerators, knownValues).run();
 }
 
 Result<bool> evaluateCondition(const std::vector<PpToken>& tokens) {

@@ -53,8 +53,15 @@ inline constexpr int kMaxNesting = 256;
 // type, if `name` is one; these are looked up before the SDK table's.
 using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view name)>;
 
+// The value of an object-like macro whose expansion the expander left as
+// one KnownValue token (MacroExpander::useKnownValues), by the macro's name;
+// the evaluation notes the signed overflow that the value's own evaluation
+// noted, unless the token stands where C does not evaluate.
+using KnownValueLookup = std::function<std::optional<Evaluation>(std::string_view name)>;
+
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
-                                                  const EnumeratorLookup& enumerators = {});
+                                                  const EnumeratorLookup& enumerators = {},
+                                                  const KnownValueLookup& knownValues = {});
 
 // Whether the condition of `#if` or `#elif` holds, as the preprocessor of
 // GCC computes it for i686-w64-mingw32. `tokens` are the condition with every

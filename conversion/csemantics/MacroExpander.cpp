@@ -68,19 +68,30 @@ bool MacroExpander::hides(std::uint32_t set, const MacroDefinition* macro) const
   return false;
 }
 
+bool MacroExpander::isTail(std::uint32_t part, std::uint32_t set) const {
+  const std::uint32_t size = hideNodes_[part].size;
+  while (hideNodes_[set].size > size) set = hideNodes_[set].next;
+  return set == part;
+}
+
 std::uint32_t MacroExpander::withMacro(std::uint32_t set, const MacroDefinition* macro) {
   if (hides(set, macro)) return set;
-  hideNodes_.push_back({macro, set});
+  const HideNode node{macro, set, hideNodes_[set].size + 1, hideNodes_[set].objectLikeOnly && !macro->functionLike};
+  hideNodes_.push_back(node);
   return static_cast<std::uint32_t>(hideNodes_.size() - 1);
 }
 
 std::uint32_t MacroExpander::unite(std::uint32_t a, std::uint32_t b) {
-  if (a == 0 || a == b) return b;
+  if (a == 0 || isTail(a, b)) return b;
+  if (isTail(b, a)) return a;
   for (; a != 0; a = hideNodes_[a].next) b = withMacro(b, hideNodes_[a].macro);
   return b;
 }
 
 std::uint32_t MacroExpander::intersect(std::uint32_t a, std::uint32_t b) {
+  if (a == 0 || b == 0) return 0;
+  if (isTail(a, b)) return a;
+  if (isTail(b, a)) return b;
   std::uint32_t result = 0;
   for (; a != 0; a = hideNodes_[a].next) {
     if (hides(b, hideNodes_[a].macro)) result = withMacro(result, hideNodes_[a].macro);
@@ -116,7 +127,8 @@ Result<std::vector<PpToken>> MacroExpander::expandDefinition(const MacroDefiniti
 }
 
 void MacroExpander::startExpansion() {
-  hideNodes_.assign(1, HideNode{nullptr, 0});  // index 0: the empty set
+  hideNodes_.assign(1, HideNode{nullptr, 0, 0, true});  // index 0: the empty set
+  blocked_ = false;
   spent_ = 0;
   held_ = 0;
   madeTexts_.clear();
@@ -132,7 +144,17 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
     pending.pop_back();
     const MacroDefinition* macro =
         token.kind == PpKind::Identifier ? macros_.find(token.text) : nullptr;
-    if (macro == nullptr || hides(token.hideSet, macro)) {
+    if (macro == nullptr) {
+      out.push_back(std::move(token));
+      continue;
+    }
+    if (hides(token.hideSet, macro)) {
+      blocked_ = true;
+      out.push_back(std::move(token));
+      continue;
+    }
+    if (depth == 0 && known_ && !macro->functionLike && hideNodes_[token.hideSet].objectLikeOnly && known_(*macro)) {
+      token.kind = PpKind::KnownValue;
       out.push_back(std::move(token));
       continue;
     }

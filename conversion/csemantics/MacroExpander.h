@@ -24,6 +24,18 @@
 // The main loop is iterative: the input is a stack of pending tokens to which
 // each replacement is pushed back for rescanning.
 //
+// Hide sets are lists that share their tails. Each node knows its size, so
+// that the union or intersection of a set with one that extends it (the
+// usual case: a macro's replacement inside another's) costs the difference
+// in size, not the product of the sizes.
+//
+// A caller that knows the values of some object-like macros' expansions may
+// let the expander leave such a macro's name in place, as one token of kind
+// KnownValue, where that cannot change what the expansion means
+// (useKnownValues): a chain of definitions that each use the one before then
+// expands in constant time per definition instead of in time that grows
+// with the chain.
+//
 // The tokens that `#` and `##` make view texts that the expander stores; they
 // stay valid until the next call of `expand` or `expandDefinition`. The others
 // view the texts that they were lexed from (the caller's input, the
@@ -33,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +69,22 @@ class MacroExpander {
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)
       : macros_(macros), budget_(budget) {}
 
+  // Whether the caller knows the value of `macro`'s whole expansion, as
+  // expandDefinition(macro, &macro) gives it, and that expansion is one
+  // primary expression: a literal, or a parenthesized expression. The name
+  // then stands as a KnownValue token where it is met on the outermost level
+  // of the expansion (not in an argument, whose tokens `#` and `##` may see
+  // again) and every macro whose replacement it came from is object-like: its
+  // expansion there is the same as on its own, unless a macro it expands is
+  // one of those, and then the expansion on its own had a name left
+  // unexpanded (blocked()), so that the caller knows no value for it.
+  using KnownValueCheck = std::function<bool(const MacroDefinition& macro)>;
+  void useKnownValues(KnownValueCheck known) { known_ = std::move(known); }
+
+  // Whether the last expansion left a macro's name unexpanded because the
+  // name's hide set held the macro (self-reference, a cycle of definitions).
+  [[nodiscard]] bool blocked() const { return blocked_; }
+
   // The tokens with every macro expanded. `self`, when given, is the macro
   // whose body `tokens` is: it is hidden from the start, as it would be when
   // C expands a use of that macro. Each call has the whole budget.
@@ -71,6 +100,8 @@ class MacroExpander {
   struct HideNode {
     const MacroDefinition* macro;
     std::uint32_t next;
+    std::uint32_t size;       // of the set this node begins
+    bool objectLikeOnly;      // every macro of the set is object-like
   };
   using Tokens = std::vector<PpToken>;
 
@@ -84,6 +115,8 @@ class MacroExpander {
   bool charge(std::size_t tokens);
 
   bool hides(std::uint32_t set, const MacroDefinition* macro) const;
+  // Whether `part` is `set` or a tail of it, and so a subset of it.
+  bool isTail(std::uint32_t part, std::uint32_t set) const;
   std::uint32_t withMacro(std::uint32_t set, const MacroDefinition* macro);
   std::uint32_t unite(std::uint32_t a, std::uint32_t b);
   std::uint32_t intersect(std::uint32_t a, std::uint32_t b);
@@ -94,6 +127,8 @@ class MacroExpander {
   std::size_t held_ = 0;  // tokens of nested arguments being expanded, beyond the outermost
   std::vector<HideNode> hideNodes_;
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
+  KnownValueCheck known_;
+  bool blocked_ = false;
 };
 
 // `#`: the tokens as one string literal, each spelt as written (a digraph

@@ -34,6 +34,9 @@ enum class PpKind : std::uint8_t {
   StringLiteral,  // "a", L"a", u8"a", u"a", U"a"
   Punctuator,     // + += ## ... and the rest of C's punctuators
   Other,          // any other byte or character: a stray \ or @, an invalid byte
+  KnownValue,     // an object-like macro's name standing for the value of its
+                  // expansion, which the expander's caller knows
+                  // (MacroExpander::useKnownValues); never lexed
   Newline,        // the end of a logical line (directive reading only)
   End,            // the end of the text
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestSdkTable.h"
 #include "csemantics/CSemanticsConverter.h"
@@ -167,19 +168,119 @@ TEST(CSemanticsConverterTest, BadInputGivesReasonsAndTheRestConverts) {
   }
 }
 
+// Without parentheses, a value cannot stand for its name in the next
+// definition (A1+A1 inside A2 is not (A1+A1)): each expansion doubles.
 TEST(CSemanticsConverterTest, ExponentialExpansionStopsWithAReason) {
   std::string source = "#define A0 1\n";
   for (int i = 1; i <= 20; ++i) {
-    source += "#define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + "+A" +
-              std::to_string(i - 1) + ")\n";
+    source += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
   }
   const Conversion conversion = convertWithCSemantics(source, test::emptySdkTable());
   EXPECT_EQ(conversion.summary.written, 21u);
   // A12 makes 2^12 ones and fits the budget; A20 cannot.
   EXPECT_NE(conversion.declarations.find(cp936(".常量 A12, \"4096\"\r\n")), Text::npos);
-  EXPECT_NE(conversion.declarations.find(cp936(".常量 A20, , , 无法计算：展开次数超出上限：(A19+A19)\r\n")),
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A20, , , 无法计算：展开次数超出上限：A19+A19\r\n")),
             Text::npos);
   EXPECT_GT(conversion.summary.notEvaluated, 4u);
+}
+
+// Each definition's value is kept for the definitions that use it, where it
+// can stand for the name. What the compiler makes of each (the expected
+// values are i686-w64-mingw32-gcc's) must not change for it: the type that
+// sizeof sees, the text that # spells, the names that ## makes, hide sets,
+// cycles, and the definition that stands at the end.
+TEST(CSemanticsConverterTest, ChainsAndCyclesOfDefinitions) {
+  const struct Case {
+    const char* source;
+    const char* name;
+    const char* expected;  // the name's line, UTF-8
+  } kCases[] = {
+      {"#define L1 1\n#define L2 (L1 + 1)\n#define L3 (L2 * 3)", "L3", ".常量 L3, \"6\"\r\n"},
+      {"#define L3 (L2 * 3)\n#define L2 (L1 + 1)\n#define L1 1", "L3", ".常量 L3, \"6\"\r\n"},
+      {"#define L1 1\n#define L2 (L1 + 1)\n#define AL L2\n#define U (AL * 2)", "U", ".常量 U, \"4\"\r\n"},
+      // The definition that stands at the end, and #undef.
+      {"#define R1 1\n#define R2 (R1 + 1)\n#define R1 5", "R2", ".常量 R2, \"6\"\r\n"},
+      {"#define R1 1\n#define R2 (R1 + 1)\n#undef R1", "R2", ".常量 R2, , , 无法计算：未定义的名称 R1：(R1 + 1)\r\n"},
+      // sizeof sees the value's type.
+      {"#define C ((char)1)\n#define S sizeof(C)", "S", ".常量 S, \"1\"\r\n"},
+      {"#define CH ('a')\n#define S sizeof(CH)", "S", ".常量 S, \"4\"\r\n"},
+      {"#define D (1.5)\n#define S sizeof(D)", "S", ".常量 S, \"8\"\r\n"},
+      {"#define F (1.5f)\n#define S sizeof F", "S", ".常量 S, \"4\"\r\n"},
+      {"#define Q (1LL << 40)\n#define S sizeof(Q)", "S", ".常量 S, \"8\"\r\n"},
+      {"#define T (\"ab\")\n#define S sizeof(T)", "S", ".常量 S, \"3\"\r\n"},
+      // A text joins the literal beside it.
+      {"#define T \"a\"\n#define U T \"b\"", "U", ".常量 U, \"“ab”\"\r\n"},
+      // # spells the expansion of an argument, ## makes a name.
+      {"#define ID_1 (5)\n#define STR(x) #x\n#define XSTR(x) STR(x)\n#define T XSTR(ID_1)", "T",
+       ".常量 T, \"“(5)”\"\r\n"},
+      {"#define ID_1 (5)\n#define CAT(a, b) a##b\n#define P CAT(ID_, 1)", "P", ".常量 P, \"5\"\r\n"},
+      // B, pasted by P, is rescanned where P is hidden: P(1,) stays.
+      {"#define P(a, b) a##b\n#define B P(1,)\n#define D P(B,)", "D",
+       ".常量 D, , , 无法计算：未定义的名称 P：P(B,)\r\n"},
+      // Signed overflow is noted where the value is evaluated, not beside && 0.
+      {"#define O (0x7FFFFFFF + 1)\n#define P (O + 0)", "P", ".常量 P, \"-2147483648\", , 有符号整数溢出\r\n"},
+      {"#define O (0x7FFFFFFF + 1)\n#define P (0 && O)", "P", ".常量 P, \"0\"\r\n"},
+      // A name left unexpanded by its own definition is the enumerator.
+      {"enum { X = 3 };\n#define X (X + 1)\n#define Y (X * 2)", "Y", ".常量 Y, \"8\"\r\n"},
+      // Cycles: each name expands to itself, left unexpanded.
+      {"#define A B\n#define B A", "A", ".常量 A, , , 无法计算：未定义的名称 A：B\r\n"},
+      {"#define A B\n#define B A", "B", ".常量 B, , , 无法计算：未定义的名称 B：A\r\n"},
+      {"#define A B\n#define B C\n#define C A", "B", ".常量 B, , , 无法计算：未定义的名称 B：C\r\n"},
+      {"#define T A\n#define A B\n#define B A", "T", ".常量 T, , , 无法计算：未定义的名称 A：A\r\n"},
+      {"enum { A = 5 };\n#define A B\n#define B A\n#define T A", "A", ".常量 A, \"5\"\r\n"},
+      {"enum { A = 5 };\n#define A B\n#define B A\n#define T A", "T", ".常量 T, \"5\"\r\n"},
+      {"#define A (B + 1)\n#define B (A + 1)", "B", ".常量 B, , , 无法计算：未定义的名称 B：(A + 1)\r\n"},
+      // A chain of names that ends at a function-like macro, or at nothing.
+      {"#define F(x) x\n#define A F\n#define B A\n#define U B(7)", "U", ".常量 U, \"7\"\r\n"},
+      {"#define A B\n#define B C\n#define C", "A", ".常量 A, , , 无法计算：展开后为空：B\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.source);
+    const Text declarations = convertWithCSemantics(cp936(c.source), test::emptySdkTable()).declarations;
+    // The macro's line is the last of its name, after an enumerator's.
+    const Text start = cp936(std::string(".常量 ") + c.name + ",");
+    const std::size_t at = declarations.rfind(start);
+    ASSERT_NE(at, Text::npos);
+    EXPECT_EQ(declarations.substr(at, declarations.find('\n', at) + 1 - at), cp936(c.expected));
+  }
+}
+
+// Long chains, in source order and in reverse, a long chain of names and a
+// long cycle: each value is the compiler's, however far it is from the end.
+TEST(CSemanticsConverterTest, LongChainsAndCycles) {
+  constexpr int kLength = 3000;
+  const auto line = [](const std::string& name, const std::string& value) {
+    return ".常量 " + name + ", \"" + value + "\"\r\n";
+  };
+  std::string forward;
+  std::vector<std::string> definitions;
+  std::string names = "#define N0 42\n";
+  std::string cycle;
+  for (int i = 1; i <= kLength; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string before = std::to_string(i - 1);
+    const std::string definition = "#define ID_" + n + " (ID_" + before + " + 1)\n";
+    forward += definition;
+    definitions.push_back(definition);
+    names += "#define N" + n + " N" + before + "\n";
+    cycle += "#define C" + n + " C" + std::to_string(i % kLength + 1) + "\n";
+  }
+  forward = "#define ID_0 0\n" + forward;
+  std::string reverse;
+  for (auto it = definitions.rbegin(); it != definitions.rend(); ++it) reverse += *it;
+  reverse += "#define ID_0 0\n";
+  for (const std::string* source : {&forward, &reverse}) {
+    const Text declarations = convertWithCSemantics(*source, test::emptySdkTable()).declarations;
+    for (const int i : {1, 300, kLength}) {
+      SCOPED_TRACE(i);
+      EXPECT_NE(declarations.find(cp936(line("ID_" + std::to_string(i), std::to_string(i)))), Text::npos);
+    }
+  }
+  const Text chained = convertWithCSemantics(names, test::emptySdkTable()).declarations;
+  EXPECT_NE(chained.find(cp936(line("N" + std::to_string(kLength), "42"))), Text::npos);
+  const Conversion cycled = convertWithCSemantics(cycle, test::emptySdkTable());
+  EXPECT_EQ(cycled.summary.notEvaluated, static_cast<std::size_t>(kLength));
+  EXPECT_NE(cycled.declarations.find(cp936(".常量 C7, , , 无法计算：未定义的名称 C7：C8\r\n")), Text::npos);
 }
 
 TEST(CSemanticsConverterTest, BytesOutsideTheCodePageAndZeroBytes) {

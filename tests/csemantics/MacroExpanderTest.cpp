@@ -293,5 +293,66 @@ TEST(MacroExpanderTest, NestedArgumentsCountAgainstTheBudgetWhileHeld) {
   }
 }
 
+// A macro whose value the caller knows stays as its name (KnownValue) only
+// on the outermost level, and only where every macro it came from is
+// object-like: in an argument, `#` could still spell it, and after a
+// function-like macro, `##` could have made it.
+TEST(MacroExpanderTest, KnownValuesStandOnlyWhereNothingCanSpellThem) {
+  const DefinitionList definitions = readDefinitions(
+      "#define K (1)\n#define G K\n#define F(x) x\n#define H(x) x K\n#define S(x) #x\n#define XS(x) S(x)\n");
+  MacroEnvironment macros(definitions, test::emptySdkTable());
+  MacroExpander expander(macros);
+  expander.useKnownValues([](const MacroDefinition& macro) { return macro.name == "K"; });
+  const struct Case {
+    const char* use;
+    const char* expected;  // tokens; `K!` is K left as a known value
+  } kCases[] = {
+      {"K + 2", "K! + 2"},
+      {"G", "K!"},               // through an object-like macro
+      {"F(K)", "( 1 )"},         // expanded in the argument
+      {"H(0)", "0 ( 1 )"},       // from a function-like macro's body
+      {"XS(K)", "\"(1)\""},      // the argument spelled after its expansion
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.use);
+    Result<std::vector<PpToken>> result = expander.expand(tokenize(c.use));
+    ASSERT_TRUE(result);
+    std::string text;
+    for (const PpToken& token : result.value()) {
+      if (!text.empty()) text += ' ';
+      text += token.text;
+      if (token.kind == PpKind::KnownValue) text += '!';
+    }
+    EXPECT_EQ(text, c.expected);
+    EXPECT_FALSE(expander.blocked());
+  }
+  // A name that its own hide set keeps from expanding is told to the caller.
+  const DefinitionList cycle = readDefinitions("#define A B\n#define B A\n");
+  MacroEnvironment cycleMacros(cycle, test::emptySdkTable());
+  MacroExpander cycleExpander(cycleMacros);
+  ASSERT_TRUE(cycleExpander.expand(tokenize("A")));
+  EXPECT_TRUE(cycleExpander.blocked());
+}
+
+// A long chain of function-like macros: the hide sets grow by one macro a
+// step, and the expansion ends at the budget with a reason (each step makes
+// six tokens: 2,000 steps are more than a budget of 6,000).
+TEST(MacroExpanderTest, ChainOfFunctionLikeMacrosEndsAtTheBudget) {
+  std::string source = "#define F1(x) (x)\n";
+  constexpr int kLength = 2000;
+  for (int i = 2; i <= kLength; ++i) {
+    source += "#define F" + std::to_string(i) + "(x) F" + std::to_string(i - 1) + "(x)+1\n";
+  }
+  std::string forty = "(1)";
+  for (int i = 2; i <= 40; ++i) forty += "+1";
+  EXPECT_EQ(expandWith(source, "F40(1)"), spaced(tokenize(forty)));
+  std::string refused = "!";
+  refused += phrase(Phrase::ExpansionLimit);
+  std::string longest = "F";
+  longest += std::to_string(kLength);
+  longest += "(1)";
+  EXPECT_EQ(expandWith(source, longest, test::emptySdkTable(), 6000), refused);
+}
+
 }  // namespace
 }  // namespace tavrin::csemantics
