@@ -76,7 +76,7 @@ class Converter {
     } else {
       body = std::move(macro.body);
     }
-    Result<Evaluation> evaluation = evaluateConstant(body, sdk_, enumerators_);
+    Result<Evaluation> evaluation = evaluateConstant(body, sdk_, enumerators_, &definitions_.types());
     if (!evaluation) return notEvaluated(evaluation.reason());
     Result<ValueField> field = formatValue(evaluation.value().value);
     if (!field) return notEvaluated(field.reason());
@@ -295,6 +295,7 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, u
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;
+  conversion.summary.declarationsReadPast = reading.declarationsReadPast;
   conversion.summary.undefined = reading.undefined;
   conversion.summary.conditionalProblems = reading.unreadableConditions + reading.unbalanced;
   std::size_t size = 0;

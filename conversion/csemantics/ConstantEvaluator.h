@@ -39,6 +39,7 @@
 #include "csemantics/PpToken.h"
 #include "csemantics/Result.h"
 #include "csemantics/SdkTable.h"
+#include "csemantics/TypeLookup.h"
 
 namespace tavrin::csemantics {
 
@@ -53,8 +54,11 @@ inline constexpr int kMaxNesting = 256;
 // type, if `name` is one; these are looked up before the SDK table's.
 using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view name)>;
 
+// `types`, when given, knows the types that the text itself declares
+// (DeclaredTypes.h), which win over the SDK table's of the same name.
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
-                                                  const EnumeratorLookup& enumerators = {});
+                                                  const EnumeratorLookup& enumerators = {},
+                                                  const TypeLookup* types = nullptr);
 
 // Whether the condition of `#if` or `#elif` holds, as the preprocessor of
 // GCC computes it for i686-w64-mingw32. `tokens` are the condition with every

@@ -9,6 +9,7 @@
 #include "csemantics/ConditionalGroups.h"
 #include "csemantics/ConstantEvaluator.h"
 #include "csemantics/ConstantObjectReader.h"
+#include "csemantics/DeclarationReader.h"
 #include "csemantics/DirectiveCondition.h"
 #include "csemantics/EnumerationReader.h"
 #include "csemantics/MacroEnvironment.h"
@@ -195,6 +196,16 @@ CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
   return CValue::integer(bits, kLongLong);
 }
 
+std::optional<std::uint32_t> DefinitionList::enumerationSize(std::string_view name) const {
+  const auto found = enumeratorIndex_.find(name);
+  if (found == enumeratorIndex_.end()) return std::nullopt;
+  const Range& range = ranges_[enumerators_[found->second].enumeration];
+  if (range.unknown) return std::nullopt;
+  const bool fitsInt = range.least >= INT32_MIN && range.most <= INT32_MAX;
+  const bool fitsUnsigned = range.least >= 0 && range.most <= static_cast<std::int64_t>(UINT32_MAX);
+  return fitsInt || fitsUnsigned ? 4u : 8u;
+}
+
 std::string DefinitionList::commentOf(const DeclaredObject& object) const {
   const std::string_view text = object.fromSource ? sourceText_ : std::string_view(*prelude_);
   PpLexer lexer(text, static_cast<std::size_t>(object.name.data() - text.data()), true, true);
@@ -247,6 +258,7 @@ class DefinitionCollector {
 
   [[nodiscard]] const DefinitionList& list() const { return list_; }
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
+  [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -277,6 +289,7 @@ class DefinitionCollector {
       range.least = std::min(range.least, *value);
       range.most = std::max(range.most, *value);
     } else {
+      list_.ranges_.back().unknown = true;
       enumerator.failure = static_cast<std::uint32_t>(list_.failures_.size());
       list_.failures_.push_back({std::move(reason), std::move(valueText)});
     }
@@ -490,7 +503,9 @@ const SdkTable& noSdkTable() {
 // Reads the texts of a conversion in order, the prelude and then the source,
 // into one DefinitionList: their directives, and the enumerators of their
 // declarations.
-class SourceReader final : public EnumerationReader::Handler, public ConstantObjectReader::Handler {
+class SourceReader final : public EnumerationReader::Handler,
+                           public ConstantObjectReader::Handler,
+                           public DeclarationReader::Handler {
  public:
   SourceReader(DefinitionCollector& collector, const SdkTable& sdk)
       : collector_(collector),
@@ -498,7 +513,8 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
         macros_(collector.list(), sdk),
         expander_(macros_),
         enumerations_(*this),
-        objects_(*this) {}
+        objects_(*this),
+        declarations_(*this, collector.types(), sdk) {}
 
   // `fromSource`: the text's definitions and enumerators give lines.
   void read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource);
@@ -511,6 +527,15 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   // ConstantObjectReader::Handler
   void constantObject(ConstantObject object) override;
   void skippedConstantObject() override;
+
+  // DeclarationReader::Handler
+  bool isMacro(std::string_view name) override { return macros_.find(name) != nullptr; }
+  Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
+  Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
+  std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
+    return collector_.list().enumerationSize(name);
+  }
+  bool uncertain() override { return groups_.uncertain().has_value(); }
 
  private:
   // `end`: where the directive's line ends.
@@ -533,6 +558,7 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   MacroExpander expander_;
   EnumerationReader enumerations_;
   ConstantObjectReader objects_;
+  DeclarationReader declarations_;
   ConditionalGroups groups_;
   std::string_view text_;
   bool fromSource_ = true;
@@ -685,8 +711,8 @@ void SourceReader::constantObject(ConstantObject object) {
     tokens = std::move(initializer.value());
   }
   const DefinitionList& list = collector_.list();
-  Result<Evaluation> evaluation =
-      evaluateConstant(tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+  Result<Evaluation> evaluation = evaluateConstant(
+      tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
   if (!evaluation) return fail(evaluation.reason());
   CValue& value = evaluation.value().value;
   const bool fits = object.kind == ConstantObject::Kind::Text
@@ -698,6 +724,14 @@ void SourceReader::constantObject(ConstantObject object) {
   collector_.addObject(std::move(declared));
 }
 
+Result<CValue> SourceReader::evaluate(const std::vector<PpToken>& tokens) {
+  const DefinitionList& list = collector_.list();
+  Result<Evaluation> evaluation = evaluateConstant(
+      tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
+  if (!evaluation) return evaluation.failure();
+  return std::move(evaluation.value().value);
+}
+
 void SourceReader::skippedConstantObject() {
   if (fromSource_) ++collector_.summary().skippedObjects;
 }
@@ -707,7 +741,7 @@ Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initiali
   if (!expanded) return expanded.failure();
   const DefinitionList& list = collector_.list();
   Result<Evaluation> evaluation = evaluateConstant(
-      expanded.value(), sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+      expanded.value(), sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
   if (!evaluation) return evaluation.failure();
   const CValue& value = evaluation.value().value;
   if (!value.isInteger() || value.type.isPointer) return NotEvaluated{phrase(Phrase::NotIntegerConstant)};
@@ -750,6 +784,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   groups_ = ConditionalGroups();
   enumerations_ = EnumerationReader(*this);
   objects_ = ConstantObjectReader(*this);
+  const std::size_t readPastAtStart = declarations_.readPast();
   PpLexer lexer(text, 0, true, false);
 
   // The line of an offset, for offsets that only ever grow: line feeds and
@@ -781,6 +816,7 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
       for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
         enumerations_.feed(token);
         objects_.feed(token);
+        declarations_.feed(token);
       }
       continue;
     }
@@ -807,6 +843,15 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
         if (directive != Directive::Define && directive != Directive::Other) {
           std::vector<PpToken> rest = restOfLine(lexer);
           conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), fromSource);
+        } else if (groups_.reading() && (keyword.text == "pragma" || keyword.text == "include") &&
+                   keyword.kind == PpKind::Identifier) {
+          // `#pragma pack` and pshpack*.h / poppack.h lay out the records after them.
+          const std::vector<PpToken> rest = restOfLine(lexer);
+          if (keyword.text == "pragma") {
+            declarations_.pragma(rest);
+          } else {
+            declarations_.include(rest);
+          }
         } else if (name.kind != PpKind::Newline) {
           lexer.skipLine();
         }
@@ -863,6 +908,8 @@ void SourceReader::read(std::string_view text, const std::vector<std::size_t>& s
   }
   groups_.finish();
   collector_.summary().unbalanced += groups_.problems();
+  declarations_.finish();
+  if (fromSource) collector_.summary().declarationsReadPast += declarations_.readPast() - readPastAtStart;
 }
 
 }  // namespace
