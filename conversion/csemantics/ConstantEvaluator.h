@@ -7,12 +7,18 @@
 //
 // Integer constant expressions with every unary, binary and conditional
 // operator, the integer promotions and the usual arithmetic conversions;
-// casts to integer types, to the SDK's typedefs (SdkTable::findType) and to
-// pointers (32 bits); type names with their specifiers in any order and an
-// abstract declarator (`unsigned long int`, `int (*)[4]`, `char[16]`); sizeof
-// and _Alignof of those, and sizeof of an expression's type; the source's and
-// the SDK's enumeration constants. Floating literals and arithmetic on them
-// give a double. Adjacent string literals are one text.
+// casts to integer types, to the text's own types and the SDK's typedefs
+// (TypeLookup.h, then SdkTable::findType) and to pointers (32 bits); type
+// names with their specifiers in any order and an abstract declarator
+// (`unsigned long int`, `int (*)[4]`, `char[16]`), and a structure's body
+// (`struct { char x; t test; }`, as TYPE_ALIGNMENT writes one); sizeof,
+// _Alignof, __alignof__ and __alignof of those, and sizeof of an
+// expression's type; `__builtin_offsetof(T, member.sub[2])`, and the members
+// of a null pointer, `sizeof(((T *)0)->member)` and `&((T *)0)->member`,
+// which is the member's offset (FIELD_OFFSET and RTL_FIELD_SIZE expand to
+// these); the source's and the SDK's enumeration constants. Floating
+// literals and arithmetic on them give a double. Adjacent string literals
+// are one text.
 //
 // Division or remainder by zero, a shift by a negative count or by the
 // width of the type or more, a floating value out of an integer type's range
@@ -22,8 +28,10 @@
 // evaluation notes it. What makes no constant expression where it is
 // evaluated has no value either: the comma operator (a list such as
 // `OBJ_iso,2L`), calls, assignments, ++, -- and addresses. Nor has what GCC
-// and MSVC give different values for: the size of a long double, and a
-// decimal literal too large for long long.
+// and MSVC give different values for: the size of a long double (and of a
+// record that holds one, or uses `__declspec(align(n))`), and a decimal
+// literal too large for long long. A record whose layout is not known has no
+// size, offsets or alignment.
 //
 // No recursion grows with the input beyond kMaxNesting levels of parentheses
 // and operators: deeper input cannot be evaluated, with a reason.
