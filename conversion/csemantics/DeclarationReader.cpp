@@ -112,6 +112,10 @@ class DeclarationParser {
   bool at(Punct which) const { return peek().is(which); }
 
   bool declaration() {
+    while (isWord(peek(), "_Pragma") || isWord(peek(), "__pragma")) {
+      if (!operatorPragma()) return false;
+    }
+    if (pos_ == tokens_.size()) return true;
     if (isWord(peek(), "_Static_assert") || isWord(peek(), "static_assert")) {
       if (!peek(1).is(Punct::LeftParen)) return false;
       pos_ = match_[pos_ + 1] + 1;
@@ -147,6 +151,21 @@ class DeclarationParser {
       }
       return expectEnd();
     }
+  }
+
+  // `_Pragma("...")` or `__pragma(...)`: a packing that is not followed
+  // here makes every layout after it doubtful.
+  bool operatorPragma() {
+    if (!peek(1).is(Punct::LeftParen)) return false;
+    const std::size_t close = match_[pos_ + 1];
+    for (std::size_t i = pos_ + 2; i < close; ++i) {
+      if (tokens_[i].text.find("pack") != std::string_view::npos) {
+        reader_.packDoubtful_ = true;
+        types_.setDoubtful(true);
+      }
+    }
+    pos_ = close + 1;
+    return true;
   }
 
   bool expectEnd() {
@@ -243,6 +262,8 @@ class DeclarationParser {
       if (word == "typedef") {
         specifiers.isTypedef = true;
         ++pos_;
+      } else if (word == "_Pragma" || word == "__pragma") {
+        if (!operatorPragma()) return false;
       } else if (isAttributeWord(word)) {
         if (!attributes(specifiers.attributes)) return false;
       } else if (isIgnoredWord(word)) {
@@ -583,7 +604,7 @@ void DeclarationReader::reset() {
 void DeclarationReader::end(bool readPast) {
   if (!readPast && keeping_ && mayDeclare_) {
     Result<std::vector<PpToken>> expanded = handler_->expand(std::move(kept_));
-    types_->setDoubtful(handler_->uncertain());
+    types_->setDoubtful(handler_->uncertain() || packDoubtful_ || doubtfulPushes_ > 0);
     readPast = !expanded || !DeclarationParser(*this, expanded.value()).read();
     types_->setDoubtful(false);
   }
@@ -612,7 +633,8 @@ void DeclarationReader::feed(const PpToken& token) {
   }
   ++count_;
   if (braces_ == 0 && parens_ == 0 && token.kind == PpKind::Identifier &&
-      (token.text == "typedef" || token.text == "struct" || token.text == "union" || token.text == "enum")) {
+      (token.text == "typedef" || token.text == "struct" || token.text == "union" || token.text == "enum" ||
+       token.text == "_Pragma" || token.text == "__pragma")) {
     mayDeclare_ = true;
   }
   if (keeping_) kept_.push_back(token);
@@ -723,33 +745,42 @@ void DeclarationReader::pragma(const std::vector<PpToken>& tokens) {
     return value;
   };
   if (arguments.empty()) {
-    pack_ = 0;
+    changePack(false, false, 0, {});
     return;
   }
-  if (arguments[0] == "push") {
-    std::string name;
-    std::optional<std::uint32_t> value;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (const std::optional<std::uint32_t> given = number(arguments[i])) {
-        value = given;
-      } else {
-        name = std::string(arguments[i]);
-      }
+  const bool push = arguments[0] == "push";
+  const bool pop = arguments[0] == "pop";
+  if (!push && !pop) {
+    if (const std::optional<std::uint32_t> value = number(arguments[0]); value && arguments.size() == 1) {
+      changePack(false, false, value, {});
     }
+    return;
+  }
+  std::string name;
+  std::optional<std::uint32_t> value;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (const std::optional<std::uint32_t> given = number(arguments[i])) {
+      value = given;
+    } else {
+      name = std::string(arguments[i]);
+    }
+  }
+  changePack(push, pop, value, std::move(name));
+}
+
+void DeclarationReader::changePack(bool push, bool pop, std::optional<std::uint32_t> value, std::string name) {
+  if (handler_->uncertain()) {
+    if (push) {
+      ++doubtfulPushes_;
+    } else if (pop && doubtfulPushes_ > 0) {
+      --doubtfulPushes_;
+    } else {
+      packDoubtful_ = true;
+    }
+  }
+  if (push) {
     packStack_.push_back({pack_, std::move(name)});
-    if (value) pack_ = *value;
-    return;
-  }
-  if (arguments[0] == "pop") {
-    std::optional<std::uint32_t> value;
-    std::string name;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (const std::optional<std::uint32_t> given = number(arguments[i])) {
-        value = given;
-      } else {
-        name = std::string(arguments[i]);
-      }
-    }
+  } else if (pop) {
     if (!name.empty()) {
       // Pops down to the push of that name, if there is one.
       const auto named = std::find_if(packStack_.rbegin(), packStack_.rend(),
@@ -762,12 +793,8 @@ void DeclarationReader::pragma(const std::vector<PpToken>& tokens) {
       pack_ = packStack_.back().pack;
       packStack_.pop_back();
     }
-    if (value) pack_ = *value;
-    return;
   }
-  if (arguments.size() == 1) {
-    if (const std::optional<std::uint32_t> value = number(arguments[0])) pack_ = *value;
-  }
+  if (value) pack_ = *value;
 }
 
 void DeclarationReader::include(const std::vector<PpToken>& tokens) {
@@ -780,16 +807,9 @@ void DeclarationReader::include(const std::vector<PpToken>& tokens) {
   static constexpr std::pair<std::string_view, std::uint32_t> kPushes[] = {
       {"pshpack1.h", 1}, {"pshpack2.h", 2}, {"pshpack4.h", 4}, {"pshpack8.h", 8}};
   for (const auto& [header, value] : kPushes) {
-    if (name == header) {
-      packStack_.push_back({pack_, {}});
-      pack_ = value;
-      return;
-    }
+    if (name == header) return changePack(true, false, value, {});
   }
-  if (name == "poppack.h" && !packStack_.empty()) {
-    pack_ = packStack_.back().pack;
-    packStack_.pop_back();
-  }
+  if (name == "poppack.h") changePack(false, true, std::nullopt, {});
 }
 
 }  // namespace tavrin::csemantics

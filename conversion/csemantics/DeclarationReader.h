@@ -30,7 +30,9 @@
 //
 // `#pragma pack` and the SDK's pshpack*.h and poppack.h, which hold just
 // those pragmas, come from the directives (`pragma`, `include`); the value
-// in effect when a record's body closes is the one that lays it out.
+// in effect when a record's body closes is the one that lays it out. Where
+// the packing is not certain (a pack directive in a group whose condition
+// has no value, a `_Pragma("pack(...)")`), records get no layout until it is.
 #pragma once
 
 #include <cstddef>
@@ -120,6 +122,14 @@ class DeclarationReader {
     std::string name;
   };
   std::vector<Pushed> packStack_;
+  // Whether the packing may not be the compiler's: a pack directive stood
+  // in a group whose condition has no value (for good, or until the pops
+  // that match its pushes), or `_Pragma` / `__pragma` asked for one, which
+  // is not followed here. Records are not laid out meanwhile.
+  bool packDoubtful_ = false;
+  std::size_t doubtfulPushes_ = 0;
+  // A pack directive, and whether it stands in such a group.
+  void changePack(bool push, bool pop, std::optional<std::uint32_t> value, std::string name);
   // Nodes made for the SDK table's type names, by name.
   std::unordered_map<std::string, DeclaredTypes::Id> sdkTypes_;
 

@@ -225,6 +225,11 @@ TEST(LayoutsTest, SizesOffsetsAndAlignmentsAreTheCompilers) {
       // The text's type wins over the SDK table's of the same name (24 bytes there).
       {"#include <pshpack1.h>\ntypedef struct _DVD_COPY_PROTECT_KEY { ULONG KeyLength; ULONG SessionId; ULONG KeyType; ULONG KeyFlags; union { HANDLE FileHandle; ULONGLONG TitleOffset; } Parameters; UCHAR KeyData[1]; } DVD_COPY_PROTECT_KEY;\n#include <poppack.h>",
        "12 + sizeof(DVD_COPY_PROTECT_KEY)", 37},
+      // Pushed and popped in groups that GCC and MSVC take differently: the
+      // packing after the pop is certain again.
+      {"#ifdef _MSC_VER\n#pragma pack(push, 1)\n#endif\nstruct P { char c; int i; };\n#ifdef _MSC_VER\n"
+       "#pragma pack(pop)\n#endif\nstruct Q { char c; int i; };",
+       "sizeof(struct Q)", 8},
       // Declarations that a macro makes.
       {"#define DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name\nDECLARE_HANDLE(HFOO);\nstruct S { char c; HFOO h; };",
        "sizeof(struct S)", 8},
@@ -264,8 +269,16 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
       {"struct S { int a; };", "offsetof(struct S, b)", "未定义的名称 b"},
       {"struct S { int a:3; };", "offsetof(struct S, a)", "常量表达式中不能有 a"},
       {"struct S { int a:3; };", "RTL_FIELD_SIZE(struct S, a)", "不知道大小的类型 a"},
-      // Declared in a group that GCC and MSVC take differently.
+      // Declared in a group that GCC and MSVC take differently, or packed by
+      // a directive in one, or by a pragma operator, which is not followed.
       {"#ifdef __GNUC__\nstruct G { int a; };\n#endif", "sizeof(struct G)", "不知道大小的类型 struct G"},
+      {"#ifdef _MSC_VER\n#pragma pack(1)\n#endif\nstruct P { char c; int i; };", "sizeof(struct P)",
+       "不知道大小的类型 struct P"},
+      {"#ifdef _MSC_VER\n#pragma pack(push, 1)\n#endif\nstruct P { char c; int i; };", "sizeof(struct P)",
+       "不知道大小的类型 struct P"},
+      {"_Pragma(\"pack(1)\") struct P { char c; int i; };", "sizeof(struct P)", "不知道大小的类型 struct P"},
+      {"#define PACK1 _Pragma(\"pack(push, 1)\")\nPACK1\nstruct P { char c; int i; };", "sizeof(struct P)",
+       "不知道大小的类型 struct P"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.declarations) + " ==> " + c.expression);
