@@ -190,11 +190,15 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
 
 void DeclaredTypes::name(std::string_view name, Id type) {
   if (doubtful_) type = foreign(LaidType{});
-  names_[std::string(name)] = type;
+  if (const auto found = names_.find(name); found != names_.end()) {
+    found->second = type;
+  } else {
+    names_.emplace(std::string(name), type);
+  }
 }
 
 DeclaredTypes::Id DeclaredTypes::named(std::string_view name) const {
-  const auto found = names_.find(std::string(name));
+  const auto found = names_.find(name);
   return found == names_.end() ? kNone : found->second;
 }
 
@@ -245,7 +249,7 @@ std::optional<LaidMember> DeclaredTypes::findMember(const LaidType& record, std:
   while (node->kind == LaidType::Kind::Record) {
     const Record& of = records_[node->record];
     if (!of.laidOut) return std::nullopt;
-    const auto at = of.names.find(std::string(name));
+    const auto at = of.names.find(name);
     if (at == of.names.end()) return std::nullopt;
     const Member& member = of.members[at->second];
     found.offset += member.placement.offset;

@@ -17,7 +17,9 @@
 // outlives the tokens it was read from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,14 @@
 namespace tavrin::csemantics {
 
 class DeclaredTypes final : public TypeLookup {
+  // Names are looked up by view, without a string made for each lookup.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  };
+  template <typename T>
+  using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
  public:
   using Id = std::uint32_t;
   static constexpr Id kNone = UINT32_MAX;
@@ -122,14 +132,14 @@ class DeclaredTypes final : public TypeLookup {
     std::vector<Member> members;
     // Each member's name, and each name of an anonymous member's members,
     // by the index of the member of this record that holds it.
-    std::unordered_map<std::string, std::uint32_t> names;
+    NameMap<std::uint32_t> names;
   };
 
   Id add(Node node);
 
   std::vector<Node> nodes_;
   std::vector<Record> records_;
-  std::unordered_map<std::string, Id> names_;
+  NameMap<Id> names_;
   std::unordered_map<std::uint64_t, Id> scalars_;  // basic types, made once
   Id void_ = kNone;
   Id function_ = kNone;
