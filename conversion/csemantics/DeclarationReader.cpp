@@ -362,16 +362,12 @@ class DeclarationParser {
     if (!this->attributes(attributes)) return kNone;
     if (!at(Punct::LeftBrace)) {
       if (tag.empty()) return kNone;
+      // The text's record of that tag, which the SDK's type of that name
+      // stands for until the text gives it a body: a `typedef struct T X;`
+      // before T's body names the text's T, and its layout once the body is read.
       const std::string key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
-      if (types_.named(key) == kNone) {
-        // The SDK's record, unless the text declares it: then `struct TAG;`
-        // and uses before the body name the text's.
-        const bool declaresOnly = at(Punct::Semicolon) && depth == 0;
-        if (!declaresOnly) {
-          if (const Id sdk = sdkType(key); sdk != kNone) return sdk;
-        }
-      }
-      return types_.record(isUnion, tag);
+      const Id elsewhere = types_.named(key) == kNone ? sdkType(key) : kNone;
+      return types_.record(isUnion, tag, elsewhere);
     }
     if (depth >= kMaxNesting) return kNone;
     const Id id = types_.recordForBody(isUnion, tag);

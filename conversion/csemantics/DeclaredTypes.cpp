@@ -107,7 +107,7 @@ DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
   return add(std::move(node));
 }
 
-DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag) {
+DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
   std::string key;
   if (!tag.empty()) {
     key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
@@ -116,6 +116,7 @@ DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag) {
   Record record;
   record.isUnion = isUnion;
   record.hasTag = !tag.empty();
+  record.elsewhere = elsewhere;
   records_.push_back(std::move(record));
   Node node;
   node.kind = LaidType::Kind::Record;
@@ -215,6 +216,10 @@ bool DeclaredTypes::isRecordWithoutTag(Id type) const {
 LaidType DeclaredTypes::laid(Id type) const {
   const Node& node = nodes_[type];
   if (node.foreign) return *node.foreign;
+  if (node.kind == LaidType::Kind::Record) {
+    const Record& record = records_[node.record];
+    if (!record.complete && record.elsewhere != kNone) return laid(record.elsewhere);
+  }
   LaidType laid;
   laid.kind = node.kind;
   laid.scalar = node.scalar;

@@ -66,7 +66,9 @@ class DeclaredTypes final : public TypeLookup {
 
   // The record that `struct TAG` or `union TAG` names, made incomplete when
   // the text has not declared it yet; a new anonymous one for an empty tag.
-  Id record(bool isUnion, std::string_view tag);
+  // `elsewhere`, if not kNone, is the type another table gives the tag: it
+  // stands for the record until the text gives it a body.
+  Id record(bool isUnion, std::string_view tag, Id elsewhere = kNone);
   // The record that a body with this tag declares: the incomplete one of
   // that name, or a new one.
   Id recordForBody(bool isUnion, std::string_view tag);
@@ -129,6 +131,7 @@ class DeclaredTypes final : public TypeLookup {
     bool compilersDiffer = false;
     std::uint64_t size = 0;
     std::uint32_t align = 0;
+    Id elsewhere = kNone;  // what stands for it until its body is read
     std::vector<Member> members;
     // Each member's name, and each name of an anonymous member's members,
     // by the index of the member of this record that holds it.

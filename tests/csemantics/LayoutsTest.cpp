@@ -230,6 +230,10 @@ TEST(LayoutsTest, SizesOffsetsAndAlignmentsAreTheCompilers) {
       {"#ifdef _MSC_VER\n#pragma pack(push, 1)\n#endif\nstruct P { char c; int i; };\n#ifdef _MSC_VER\n"
        "#pragma pack(pop)\n#endif\nstruct Q { char c; int i; };",
        "sizeof(struct Q)", 8},
+      // Named before its body: the text's own layout, not the SDK's.
+      {"typedef struct _DVD_COPY_PROTECT_KEY DVD_COPY_PROTECT_KEY;\n#include <pshpack1.h>\n"
+       "struct _DVD_COPY_PROTECT_KEY { ULONG KeyLength; UCHAR KeyData[1]; };\n#include <poppack.h>",
+       "sizeof(DVD_COPY_PROTECT_KEY)", 5},
       // Declarations that a macro makes.
       {"#define DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name\nDECLARE_HANDLE(HFOO);\nstruct S { char c; HFOO h; };",
        "sizeof(struct S)", 8},
