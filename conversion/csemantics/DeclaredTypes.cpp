@@ -190,8 +190,13 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
 }
 
 void DeclaredTypes::name(std::string_view name, Id type) {
+  // A typedef in a group whose condition has no value names a type of no
+  // known layout: the compilers may not both declare it, or not alike
+  // (`#if _MSC_VER ... #else ... #endif`), and the SDK table's type of that
+  // name, if any, may be neither.
   if (doubtful_) type = foreign(LaidType{});
-  if (const auto found = names_.find(name); found != names_.end()) {
+  const auto found = names_.find(name);
+  if (found != names_.end()) {
     found->second = type;
   } else {
     names_.emplace(std::string(name), type);

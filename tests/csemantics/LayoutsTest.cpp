@@ -276,6 +276,9 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
       // Declared in a group that GCC and MSVC take differently, or packed by
       // a directive in one, or by a pragma operator, which is not followed.
       {"#ifdef __GNUC__\nstruct G { int a; };\n#endif", "sizeof(struct G)", "不知道大小的类型 struct G"},
+      {"typedef char T;\n#ifdef _MSC_VER\ntypedef short T;\n#endif", "sizeof(T)", "不知道大小的类型 T"},
+      {"#if defined(_MSC_VER)\ntypedef char DWORD;\n#else\ntypedef short DWORD;\n#endif\ntypedef DWORD MINE;",
+       "sizeof(MINE)", "不知道大小的类型 MINE"},
       {"#ifdef _MSC_VER\n#pragma pack(1)\n#endif\nstruct P { char c; int i; };", "sizeof(struct P)",
        "不知道大小的类型 struct P"},
       {"#ifdef _MSC_VER\n#pragma pack(push, 1)\n#endif\nstruct P { char c; int i; };", "sizeof(struct P)",
