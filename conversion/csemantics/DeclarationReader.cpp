@@ -623,9 +623,11 @@ void DeclarationReader::feed(const PpToken& token) {
     keeping_ = true;
     firstIsExtern_ = isWord(token, "extern");
     firstIsNamespace_ = isWord(token, "namespace");
-    // A macro first may expand to anything, DECLARE_HANDLE's structure and
-    // typedef among them.
-    mayDeclare_ = token.kind == PpKind::Identifier && handler_->isMacro(token.text);
+    // A function-like macro first may expand to anything, DECLARE_HANDLE's
+    // structure and typedef among them. An object-like one (WINUSERAPI before
+    // a prototype) is taken for a word of the declaration: the prototypes
+    // that follow it are not kept.
+    mayDeclare_ = token.kind == PpKind::Identifier && handler_->isFunctionLikeMacro(token.text);
   }
   ++count_;
   if (braces_ == 0 && parens_ == 0 && token.kind == PpKind::Identifier &&

@@ -11,7 +11,8 @@
 // closes a function's body (or anything else at file scope that has a body
 // and is no structure, union or enumeration). A declaration that may declare
 // a type (it holds `typedef`, `struct`, `union` or `enum` outside
-// parentheses, or begins with a macro's name, such as DECLARE_HANDLE) is
+// parentheses, or begins with a function-like macro, such as
+// DECLARE_HANDLE(name)) is
 // kept whole, expanded where it stands, and read by the grammar of C's
 // declarations: specifiers in any order, typedef names of the text and of
 // the SDK table, structures and unions with their bodies (named, anonymous,
@@ -57,8 +58,8 @@ class DeclarationReader {
   class Handler {
    public:
     virtual ~Handler() = default;
-    // Whether `name` is a macro where the declaration stands.
-    virtual bool isMacro(std::string_view name) = 0;
+    // Whether `name` is a function-like macro where the declaration stands.
+    virtual bool isFunctionLikeMacro(std::string_view name) = 0;
     // `tokens` with their macros expanded where they stand.
     virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;
     // The value of expanded tokens: an array's bound, a bit-field's width,

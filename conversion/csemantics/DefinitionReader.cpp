@@ -529,7 +529,10 @@ class SourceReader final : public EnumerationReader::Handler,
   void skippedConstantObject() override;
 
   // DeclarationReader::Handler
-  bool isMacro(std::string_view name) override { return macros_.find(name) != nullptr; }
+  bool isFunctionLikeMacro(std::string_view name) override {
+    const MacroDefinition* macro = macros_.find(name);
+    return macro != nullptr && macro->functionLike;
+  }
   Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
   Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
   std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
