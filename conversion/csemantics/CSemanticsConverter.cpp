@@ -318,7 +318,7 @@ class Converter {
       token.kind = PpKind::Identifier;
       token.text = end.name;
       Summary summary;
-      summary.result = evaluateConstant({token}, sdk_, enumerators_, knownValues_);
+      summary.result = evaluateConstant({token}, sdk_, enumerators_, &definitions_.types(), knownValues_);
       summary.clean = clean;
       return summary;
     };
@@ -379,7 +379,7 @@ class Converter {
     }
     summary.expanded = expands;
     summary.primary = isPrimary(body);
-    summary.result = evaluateConstant(body, sdk_, enumerators_, knownValues_);
+    summary.result = evaluateConstant(body, sdk_, enumerators_, &definitions_.types(), knownValues_);
     return summary;
   }
 
@@ -607,6 +607,7 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, u
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;
+  conversion.summary.declarationsReadPast = reading.declarationsReadPast;
   conversion.summary.undefined = reading.undefined;
   conversion.summary.conditionalProblems = reading.unreadableConditions + reading.unbalanced;
   conversion.summary.missingHeaders = std::move(reading.missingHeaders);

@@ -44,6 +44,7 @@ struct ConversionSummary {
   std::size_t redefinitions = 0;  // definitions that a later one of the same name replaced
   std::size_t notTaken = 0;       // definitions in conditional groups not taken
   std::size_t undefined = 0;      // names that #undef left without a definition
+  std::size_t declarationsReadPast = 0;  // declarations whose grammar is not C's, or that have a body
   std::size_t conditionalProblems = 0;  // unreadable conditions, and #else/#elif/#endif out of place or missing
   // Headers neither found nor known to the SDK table, as written ("\"cfg.h\"").
   std::vector<std::string> missingHeaders;

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "csemantics/LiteralDecoder.h"
 #include "csemantics/Phrases.h"
+#include "csemantics/RecordLayout.h"
+#include "csemantics/TypeSpecifiers.h"
 
 namespace tavrin::csemantics {
 namespace {
@@ -23,58 +28,31 @@ struct TypeName {
   std::uint64_t size = 0;        // bytes; 0 when unknown
   unsigned align = 0;            // bytes; 0 when unknown
   std::string spelling;
+  // A type that a TypeLookup gave (a record, an array of the text's): what
+  // its members and elements are is asked of it.
+  std::optional<LaidType> laid;
 };
 
-bool isQualifier(std::string_view word) {
-  return word == "const" || word == "volatile" || word == "__w64" || word == "__unaligned" ||
-         word == "__ptr32" || word == "__ptr64" || word == "restrict" || word == "__restrict" ||
-         word == "__restrict__" || word == "__const" || word == "__volatile__";
-}
-
-// Type specifiers are read as one sum, a counter per keyword in bits of its
-// own, so that their order does not matter (`long unsigned int`, `int long
-// unsigned`) and a repeated keyword makes another sum (`long long` is two
-// longs; `short short` and `signed unsigned` are no case). A keyword may
-// stand once, long twice: more would carry into the next keyword's bits
-// (four longs would read as float, two signed as unsigned).
-namespace typeword {
-constexpr unsigned Void = 1u << 0;
-constexpr unsigned Bool = 1u << 2;
-constexpr unsigned Char = 1u << 4;
-constexpr unsigned Short = 1u << 6;
-constexpr unsigned Int = 1u << 8;
-constexpr unsigned Long = 1u << 10;
-constexpr unsigned Float = 1u << 12;
-constexpr unsigned Double = 1u << 14;
-constexpr unsigned Other = 1u << 16;  // a typedef's name, a struct, union or enum
-constexpr unsigned Signed = 1u << 17;
-constexpr unsigned Unsigned = 1u << 18;
-}  // namespace typeword
-
-// What a type specifier keyword adds to the sum; 0 for any other word.
-// Microsoft's sized types count as the keyword of their size.
-unsigned specifierOf(std::string_view word) {
-  if (word == "void") return typeword::Void;
-  if (word == "_Bool") return typeword::Bool;
-  if (word == "char" || word == "__int8") return typeword::Char;
-  if (word == "short" || word == "__int16") return typeword::Short;
-  if (word == "int" || word == "__int32") return typeword::Int;
-  if (word == "long") return typeword::Long;
-  if (word == "__int64") return 2 * typeword::Long;
-  if (word == "float") return typeword::Float;
-  if (word == "double") return typeword::Double;
-  if (word == "signed" || word == "__signed" || word == "__signed__") return typeword::Signed;
-  if (word == "unsigned") return typeword::Unsigned;
-  return 0;
-}
-
-// Whether `specifier` may be added to `sum` without a keyword standing more
-// often than C allows.
-bool mayAdd(unsigned sum, unsigned specifier) {
-  const unsigned unit = specifier == 2 * typeword::Long ? typeword::Long : specifier;  // __int64: two longs
-  const unsigned mask = unit >= typeword::Other ? 1u : 3u;  // the fields from Other up are one bit wide
-  const unsigned limit = unit == typeword::Long ? 2u : 1u;
-  return ((sum / unit) & mask) + specifier / unit <= limit;
+// A type that a lookup gave, as a type name.
+TypeName typeNameOf(const LaidType& laid) {
+  TypeName type;
+  switch (laid.kind) {
+    case LaidType::Kind::Integer: type.kind = TypeName::Kind::Integer; break;
+    case LaidType::Kind::Pointer: type.kind = TypeName::Kind::Pointer; break;
+    case LaidType::Kind::Floating: type.kind = TypeName::Kind::Floating; break;
+    case LaidType::Kind::Void: type.kind = TypeName::Kind::Void; break;
+    case LaidType::Kind::Array: type.kind = TypeName::Kind::Array; break;
+    case LaidType::Kind::Function: type.kind = TypeName::Kind::Function; break;
+    case LaidType::Kind::Record:
+    case LaidType::Kind::Other: type.kind = TypeName::Kind::Other; break;
+  }
+  type.integer = laid.kind == LaidType::Kind::Pointer ? kPointer : laid.scalar;
+  type.isBool = laid.isBool;
+  type.compilersDiffer = laid.compilersDiffer;
+  type.size = laid.size;
+  type.align = laid.align;
+  type.laid = laid;
+  return type;
 }
 
 bool isTypeKeyword(std::string_view word) {
@@ -166,6 +144,55 @@ bool startsOperand(const PpToken& token) {
          token.kind == PpKind::KnownValue || token.is(Punct::LeftParen) || token.is(Punct::Tilde) || token.is(Punct::Bang);
 }
 
+// The same type as a lookup would give it.
+LaidType laidOf(const TypeName& type) {
+  if (type.laid) return *type.laid;
+  LaidType laid;
+  switch (type.kind) {
+    case TypeName::Kind::Integer: laid.kind = LaidType::Kind::Integer; break;
+    case TypeName::Kind::Pointer: laid.kind = LaidType::Kind::Pointer; break;
+    case TypeName::Kind::Floating: laid.kind = LaidType::Kind::Floating; break;
+    case TypeName::Kind::Void: laid.kind = LaidType::Kind::Void; break;
+    case TypeName::Kind::Array: laid.kind = LaidType::Kind::Array; break;
+    case TypeName::Kind::Function: laid.kind = LaidType::Kind::Function; break;
+    case TypeName::Kind::Other: laid.kind = LaidType::Kind::Other; break;
+  }
+  laid.scalar = type.integer;
+  laid.isBool = type.isBool;
+  laid.compilersDiffer = type.compilersDiffer;
+  laid.size = type.size;
+  laid.align = static_cast<std::uint32_t>(type.align);
+  return laid;
+}
+
+// The records whose bodies stand in a type name of the expression itself,
+// as the SDK's TYPE_ALIGNMENT writes one: `FIELD_OFFSET(struct { char x; t
+// test; }, test)`. They live as long as the evaluation.
+class LocalRecords final : public TypeLookup {
+ public:
+  struct Record {
+    std::vector<std::pair<std::string, LaidMember>> members;
+  };
+
+  std::uint32_t add(Record record) {
+    records_.push_back(std::move(record));
+    return static_cast<std::uint32_t>(records_.size() - 1);
+  }
+
+  [[nodiscard]] std::optional<LaidType> findType(std::string_view) const override { return std::nullopt; }
+  [[nodiscard]] std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const override {
+    if (record.owner != this || record.ref >= records_.size()) return std::nullopt;
+    for (const auto& [own, member] : records_[record.ref].members) {
+      if (own == name) return member;
+    }
+    return std::nullopt;
+  }
+  [[nodiscard]] std::optional<LaidType> elementOf(const LaidType&) const override { return std::nullopt; }
+
+ private:
+  std::vector<Record> records_;
+};
+
 // What the walk evaluates: a definition's value, as the compiler computes
 // it, or the condition of `#if`, as the preprocessor computes it (every
 // integer intmax_t or uintmax_t, every identifier 0, no types, no floating
@@ -179,10 +206,12 @@ constexpr SdkTable kNoSdk({}, {}, {});
 class Evaluator {
  public:
   Evaluator(const std::vector<PpToken>& tokens, const SdkTable& sdk, Mode mode,
-            const EnumeratorLookup& enumerators = {}, const KnownValueLookup& knownValues = {})
+            const EnumeratorLookup& enumerators = {}, const TypeLookup* types = nullptr,
+            const KnownValueLookup& knownValues = {})
       : tokens_(tokens),
         sdk_(sdk),
         enumerators_(enumerators),
+        types_(types),
         knownValues_(knownValues),
         condition_(mode == Mode::Condition) {}
 
@@ -421,7 +450,8 @@ class Evaluator {
 
   bool isTypeStart(const PpToken& token) const {
     return token.kind == PpKind::Identifier &&
-           (isTypeKeyword(token.text) || sdk_.findType(token.text) != nullptr);
+           (isTypeKeyword(token.text) || (types_ != nullptr && types_->findType(token.text)) ||
+            sdk_.findType(token.text) != nullptr);
   }
 
   Result<CValue> unary() {
@@ -438,8 +468,24 @@ class Evaluator {
     // The preprocessor knows no types: `sizeof` and `int` are identifiers,
     // which are 0, and `(int)1` is 0 followed by 1.
     if (condition_) return primary();
-    // An address is no number that a constant can hold.
-    if (token.is(Punct::Amp)) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
+    // An address is no number that a constant can hold, but for the
+    // address of a member of a null pointer, which is the member's offset:
+    // `&((T *)0)->member`, as FIELD_OFFSET has been written.
+    if (token.is(Punct::Amp)) {
+      ++pos_;
+      if (std::optional<Result<MemberAt>> member = memberOfNull()) {
+        if (!*member) return member->failure();
+        if (member->value().isBitField) return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
+        return CValue::integer(member->value().offset, kPointer);
+      }
+      --pos_;
+      return NotEvaluated{phraseWith(Phrase::NotInConstant, "&")};
+    }
+    if (token.kind == PpKind::Identifier && (token.text == "__builtin_offsetof" || token.text == "offsetof") &&
+        peek(1).is(Punct::LeftParen)) {
+      ++pos_;
+      return offsetOf();
+    }
     if (token.kind == PpKind::Identifier && token.text == "__extension__") {
       ++pos_;
       return unary();
@@ -512,6 +558,8 @@ class Evaluator {
   Result<TypeName> specifiers() {
     unsigned sum = 0;
     const SdkType* named = nullptr;
+    std::optional<LaidType> declared;  // the text's own type, which wins over the table's
+    std::optional<TypeName> local;     // a record with its body, here
     bool enumTag = false;
     bool repeated = false;  // a keyword more often than C allows
     while (peek().kind == PpKind::Identifier) {
@@ -520,9 +568,19 @@ class Evaluator {
         ++pos_;
         continue;
       }
+      if ((word == "struct" || word == "union") && sum == 0 && peek(1).is(Punct::LeftBrace)) {
+        ++pos_;
+        Result<TypeName> record = recordBody(word == "union");
+        if (!record) return record;
+        local = std::move(record.value());
+        sum += typeword::Other;
+        continue;
+      }
       if (word == "struct" || word == "union" || word == "enum") {
         if (sum != 0 || peek(1).kind != PpKind::Identifier) break;
-        named = sdk_.findType(std::string(word) + " " + std::string(peek(1).text));
+        const std::string tag = std::string(word) + " " + std::string(peek(1).text);
+        if (types_ != nullptr) declared = types_->findType(tag);
+        if (!declared) named = sdk_.findType(tag);
         enumTag = word == "enum";
         sum += typeword::Other;
         pos_ += 2;
@@ -537,75 +595,84 @@ class Evaluator {
       // A typedef's name is a type only where no specifier came before it:
       // in `unsigned DWORD`, DWORD would be a declarator's name.
       if (sum != 0) break;
-      named = sdk_.findType(word);
-      if (named == nullptr) break;
+      if (types_ != nullptr) declared = types_->findType(word);
+      if (!declared) named = sdk_.findType(word);
+      if (named == nullptr && !declared) break;
       sum += typeword::Other;
       ++pos_;
     }
-    using typeword::Bool, typeword::Char, typeword::Double, typeword::Float, typeword::Int, typeword::Long, typeword::Other,
-        typeword::Short, typeword::Signed, typeword::Unsigned, typeword::Void;
-    using Kind = TypeName::Kind;
     if (repeated) return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
-    switch (sum) {
-      case Void: {
+    if (sum == typeword::Other) {
+      if (local) return std::move(*local);
+      if (declared) return typeNameOf(*declared);
+      return namedType(named, enumTag);
+    }
+    if (const std::optional<BasicType> basic = basicTypeOf(sum)) {
+      using Kind = TypeName::Kind;
+      if (basic->kind == LaidType::Kind::Void) {
         TypeName type;
         type.kind = Kind::Void;
         return type;
       }
-      case Bool: {
-        TypeName type = basicType(Kind::Integer, kUnsignedChar);
-        type.isBool = true;
-        return type;
-      }
-      case Char:
-      case Signed + Char:
-        return basicType(Kind::Integer, kChar);
-      case Unsigned + Char:
-        return basicType(Kind::Integer, kUnsignedChar);
-      case Short:
-      case Short + Int:
-      case Signed + Short:
-      case Signed + Short + Int:
-        return basicType(Kind::Integer, kShort);
-      case Unsigned + Short:
-      case Unsigned + Short + Int:
-        return basicType(Kind::Integer, kUnsignedShort);
-      case Int:
-      case Signed:
-      case Signed + Int:
-      case Long:
-      case Long + Int:
-      case Signed + Long:
-      case Signed + Long + Int:
-        return basicType(Kind::Integer, kInt);
-      case Unsigned:
-      case Unsigned + Int:
-      case Unsigned + Long:
-      case Unsigned + Long + Int:
-        return basicType(Kind::Integer, kUnsignedInt);
-      case Long + Long:
-      case Long + Long + Int:
-      case Signed + Long + Long:
-      case Signed + Long + Long + Int:
-        return basicType(Kind::Integer, kLongLong);
-      case Unsigned + Long + Long:
-      case Unsigned + Long + Long + Int:
-        return basicType(Kind::Integer, kUnsignedLongLong);
-      case Float:
-        return basicType(Kind::Floating, CType{32, true});
-      case Double:
-        return basicType(Kind::Floating, CType{64, true});
-      case Long + Double: {  // 12 bytes aligned to 4 in GCC, 8 aligned to 8 in MSVC
-        TypeName type = basicType(Kind::Floating, CType{kLongDoubleBits, true});
-        type.compilersDiffer = true;
-        return type;
-      }
-      case Other:
-        return namedType(named, enumTag);
-      default:
-        break;
+      TypeName type = basicType(basic->kind == LaidType::Kind::Floating ? Kind::Floating : Kind::Integer, basic->type);
+      type.isBool = basic->isBool;
+      type.compilersDiffer = basic->type.bits == kLongDoubleBits;
+      return type;
     }
     return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
+  }
+
+  // A structure's or union's body in a type name, after its `{`: members
+  // of C's types, the SDK's and the text's, with pointers and arrays, laid
+  // out as the compiler does with no `#pragma pack` in effect.
+  Result<TypeName> recordBody(bool isUnion) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
+    const std::size_t start = pos_ - 1;
+    ++pos_;  // {
+    LocalRecords::Record record;
+    RecordLayout layout(RecordShape{isUnion});
+    while (!peek().is(Punct::RightBrace)) {
+      if (peek().kind == PpKind::End) return NotEvaluated{phrase(Phrase::ExpressionIncomplete)};
+      Result<TypeName> base = specifiers();
+      if (!base) return base;
+      while (true) {
+        TypeName type = base.value();
+        while (peek().is(Punct::Star)) {
+          ++pos_;
+          while (peek().kind == PpKind::Identifier && isQualifier(peek().text)) ++pos_;
+          type = pointerType();
+        }
+        if (peek().kind != PpKind::Identifier) return unexpected(peek());
+        std::string name(peek().text);
+        ++pos_;
+        Result<TypeName> full = typeSuffix(std::move(type));
+        if (!full) return full;
+        const TypeName& member = full.value();
+        if (member.compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, name)};
+        if (member.size == 0 || member.align == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, name)};
+        const Placement placement = layout.place(FieldShape{member.size, member.align});
+        LaidMember laid;
+        laid.offset = placement.offset;
+        laid.type = laidOf(member);
+        record.members.emplace_back(std::move(name), laid);
+        if (!peek().is(Punct::Comma)) break;
+        ++pos_;
+      }
+      if (!peek().is(Punct::Semicolon)) return unexpected(peek());
+      ++pos_;
+    }
+    ++pos_;  // }
+    // An empty record is 0 bytes in GCC and refused by MSVC.
+    if (record.members.empty()) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, spellingOf(start, pos_))};
+    const RecordSize size = layout.finish();
+    LaidType laid;
+    laid.kind = LaidType::Kind::Record;
+    laid.size = size.size;
+    laid.align = size.align;
+    laid.owner = &local_;
+    laid.ref = local_.add(std::move(record));
+    return typeNameOf(laid);
   }
 
   // The tokens from the `(` before the type name to here, for a reason.
@@ -792,6 +859,16 @@ class Evaluator {
       if (type.value().size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, type.value().spelling)};
       return CValue::integer(type.value().size, kUnsignedInt);
     }
+    if (peek().is(Punct::LeftParen)) {
+      if (std::optional<Result<MemberAt>> member = memberOfNull()) {
+        if (!*member) return member->failure();
+        const MemberAt& at = member->value();
+        if (at.isBitField) return NotEvaluated{phraseWith(Phrase::UnknownSize, at.type.spelling)};
+        if (at.type.compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, at.type.spelling)};
+        if (at.type.size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, at.type.spelling)};
+        return CValue::integer(at.type.size, kUnsignedInt);
+      }
+    }
     ++skip_;  // the operand of sizeof is not evaluated
     Result<CValue> operand = unary();
     --skip_;
@@ -821,6 +898,148 @@ class Evaluator {
     if (type.value().compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, type.value().spelling)};
     if (type.value().align == 0) return NotEvaluated{phraseWith(Phrase::UnknownAlignment, type.value().spelling)};
     return CValue::integer(type.value().align, kUnsignedInt);
+  }
+
+  // ---- members: offsetof and the members of a null pointer ----
+
+  // A member reached through a path, and where it stands from the start of
+  // the record the path began in.
+  struct MemberAt {
+    TypeName type;
+    std::uint64_t offset = 0;
+    bool isBitField = false;
+  };
+
+  std::string spellingOf(std::size_t begin, std::size_t end) const {
+    std::string spelling;
+    for (std::size_t i = begin; i < end && i < tokens_.size(); ++i) {
+      if (!spelling.empty()) spelling += ' ';
+      spelling += tokens_[i].spelling();
+    }
+    return spelling;
+  }
+
+  // The member `name` of what `at` reached, which must be a record that a
+  // lookup laid out.
+  Result<MemberAt> memberOf(const MemberAt& at, std::string_view name) const {
+    const std::optional<LaidType>& record = at.type.laid;
+    if (at.isBitField || !record || record->kind != LaidType::Kind::Record || record->owner == nullptr) {
+      return NotEvaluated{phraseWith(Phrase::UnknownType, at.type.spelling)};
+    }
+    if (record->compilersDiffer) return NotEvaluated{phraseWith(Phrase::CompilersDiffer, at.type.spelling)};
+    if (record->size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, at.type.spelling)};
+    const std::optional<LaidMember> member = record->owner->findMember(*record, name);
+    if (!member) return NotEvaluated{phraseWith(Phrase::UndefinedName, name)};
+    MemberAt next;
+    next.type = typeNameOf(member->type);
+    next.type.spelling = std::string(name);
+    next.offset = at.offset + member->offset;
+    next.isBitField = member->isBitField;
+    return next;
+  }
+
+  // A member designator from its first name: `name`, then `.sub` and
+  // `[index]` steps, each one from the type the step before reached.
+  Result<MemberAt> memberPath(const TypeName& record) {
+    MemberAt at;
+    at.type = record;
+    bool named = false;
+    while (true) {
+      if (!named || peek().is(Punct::Dot)) {
+        if (named) ++pos_;
+        named = true;
+        if (peek().kind != PpKind::Identifier) return unexpected(peek());
+        Result<MemberAt> next = memberOf(at, peek().text);
+        if (!next) return next;
+        ++pos_;
+        at = std::move(next.value());
+        continue;
+      }
+      if (!peek().is(Punct::LeftBracket)) return at;
+      ++pos_;
+      Result<CValue> index = conditional();
+      if (!index) return index.failure();
+      if (!peek().is(Punct::RightBracket)) return unexpected(peek());
+      ++pos_;
+      const CValue& count = index.value();
+      if (!count.isInteger() || count.type.isPointer) return NotEvaluated{phrase(Phrase::NotIntegerConstant)};
+      const std::optional<LaidType>& array = at.type.laid;
+      if (!array || array->kind != LaidType::Kind::Array || array->owner == nullptr) {
+        return NotEvaluated{phraseWith(Phrase::UnexpectedToken, "[")};
+      }
+      const std::optional<LaidType> element = array->owner->elementOf(*array);
+      if (!element || element->size == 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, at.type.spelling)};
+      // An index past the bound is taken as written, as GCC takes it; one
+      // before the start is no offset.
+      if (count.type.isSigned && count.signedValue() < 0) return NotEvaluated{phraseWith(Phrase::UnknownSize, "[]")};
+      std::uint64_t step = 0;
+      if (__builtin_mul_overflow(element->size, count.bits, &step) || step > 0xFFFFFFFFu) {
+        return NotEvaluated{phrase(Phrase::NumberTooLarge)};
+      }
+      const std::string spelling = at.type.spelling + "[]";
+      at.offset += step;
+      at.type = typeNameOf(*element);
+      at.type.spelling = spelling;
+    }
+  }
+
+  // `__builtin_offsetof(type, member-designator)`, after its name.
+  Result<CValue> offsetOf() {
+    ++pos_;  // (
+    if (!isTypeStart(peek())) return unexpected(peek());
+    const std::size_t start = pos_;
+    Result<TypeName> type = specifiers();
+    if (type) type = abstractDeclarator(std::move(type.value()));
+    if (!type) return type.failure();
+    type.value().spelling = spellingOf(start, pos_);
+    if (!peek().is(Punct::Comma)) return unexpected(peek());
+    ++pos_;
+    Result<MemberAt> at = memberPath(type.value());
+    if (!at) return at.failure();
+    if (!peek().is(Punct::RightParen)) return unexpected(peek());
+    ++pos_;
+    // A bit-field has no address, so no offset in bytes either.
+    if (at.value().isBitField) return NotEvaluated{phraseWith(Phrase::NotInConstant, at.value().type.spelling)};
+    if (at.value().offset > 0xFFFFFFFFu) return NotEvaluated{phrase(Phrase::NumberTooLarge)};
+    return CValue::integer(at.value().offset, kUnsignedInt);
+  }
+
+  // `((T *)0)->path`, with parentheses around the null pointer and around
+  // the whole as the SDK's macros write them: the member, and where it
+  // stands in a T at address 0. Null, with nothing read, for any other shape.
+  std::optional<Result<MemberAt>> memberOfNull() {
+    const std::size_t start = pos_;
+    const auto otherShape = [&]() -> std::optional<Result<MemberAt>> {
+      pos_ = start;
+      return std::nullopt;
+    };
+    std::size_t open = 0;
+    while (peek().is(Punct::LeftParen) && !isTypeStart(peek(1))) {
+      ++open;
+      ++pos_;
+    }
+    if (!peek().is(Punct::LeftParen) || !isTypeStart(peek(1))) return otherShape();
+    ++pos_;
+    const std::size_t typeStart = pos_;
+    Result<TypeName> type = specifiers();
+    if (!type || !peek().is(Punct::Star) || !peek(1).is(Punct::RightParen)) return otherShape();
+    type.value().spelling = spellingOf(typeStart, pos_);
+    pos_ += 2;
+    if (peek().kind != PpKind::Number || peek().text != "0") return otherShape();
+    ++pos_;
+    while (open > 0 && peek().is(Punct::RightParen)) {
+      --open;
+      ++pos_;
+    }
+    if (!peek().is(Punct::Arrow)) return otherShape();
+    ++pos_;
+    Result<MemberAt> at = memberPath(type.value());
+    if (!at) return at;
+    for (; open > 0; --open) {
+      if (!peek().is(Punct::RightParen)) return Result<MemberAt>(unexpected(peek()));
+      ++pos_;
+    }
+    return at;
   }
 
   // ---- primary expressions ----
@@ -950,6 +1169,8 @@ class Evaluator {
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
   const EnumeratorLookup& enumerators_;
+  const TypeLookup* types_;
+  LocalRecords local_;
   const KnownValueLookup& knownValues_;
   const bool condition_;
   std::size_t pos_ = 0;
@@ -961,8 +1182,9 @@ class Evaluator {
 }  // namespace
 
 Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
-                                    const EnumeratorLookup& enumerators, const KnownValueLookup& knownValues) {
-  return Evaluator(tokens, sdk, Mode::Constant, enumerators, knownValues).run();
+                                    const EnumeratorLookup& enumerators, const TypeLookup* types,
+                                    const KnownValueLookup& knownValues) {
+  return Evaluator(tokens, sdk, Mode::Constant, enumerators, types, knownValues).run();
 }
 
 Result<bool> evaluateCondition(const std::vector<PpToken>& tokens) {

@@ -7,12 +7,18 @@
 //
 // Integer constant expressions with every unary, binary and conditional
 // operator, the integer promotions and the usual arithmetic conversions;
-// casts to integer types, to the SDK's typedefs (SdkTable::findType) and to
-// pointers (32 bits); type names with their specifiers in any order and an
-// abstract declarator (`unsigned long int`, `int (*)[4]`, `char[16]`); sizeof
-// and _Alignof of those, and sizeof of an expression's type; the source's and
-// the SDK's enumeration constants. Floating literals and arithmetic on them
-// give a double. Adjacent string literals are one text.
+// casts to integer types, to the text's own types and the SDK's typedefs
+// (TypeLookup.h, then SdkTable::findType) and to pointers (32 bits); type
+// names with their specifiers in any order and an abstract declarator
+// (`unsigned long int`, `int (*)[4]`, `char[16]`), and a structure's body
+// (`struct { char x; t test; }`, as TYPE_ALIGNMENT writes one); sizeof,
+// _Alignof, __alignof__ and __alignof of those, and sizeof of an
+// expression's type; `__builtin_offsetof(T, member.sub[2])`, and the members
+// of a null pointer, `sizeof(((T *)0)->member)` and `&((T *)0)->member`,
+// which is the member's offset (FIELD_OFFSET and RTL_FIELD_SIZE expand to
+// these); the source's and the SDK's enumeration constants. Floating
+// literals and arithmetic on them give a double. Adjacent string literals
+// are one text.
 //
 // Division or remainder by zero, a shift by a negative count or by the
 // width of the type or more, a floating value out of an integer type's range
@@ -22,8 +28,10 @@
 // evaluation notes it. What makes no constant expression where it is
 // evaluated has no value either: the comma operator (a list such as
 // `OBJ_iso,2L`), calls, assignments, ++, -- and addresses. Nor has what GCC
-// and MSVC give different values for: the size of a long double, and a
-// decimal literal too large for long long.
+// and MSVC give different values for: the size of a long double (and of a
+// record that holds one, or uses `__declspec(align(n))`), and a decimal
+// literal too large for long long. A record whose layout is not known has no
+// size, offsets or alignment.
 //
 // No recursion grows with the input beyond kMaxNesting levels of parentheses
 // and operators: deeper input cannot be evaluated, with a reason.
@@ -39,6 +47,7 @@
 #include "csemantics/PpToken.h"
 #include "csemantics/Result.h"
 #include "csemantics/SdkTable.h"
+#include "csemantics/TypeLookup.h"
 
 namespace tavrin::csemantics {
 
@@ -53,14 +62,19 @@ inline constexpr int kMaxNesting = 256;
 // type, if `name` is one; these are looked up before the SDK table's.
 using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view name)>;
 
-// The value of an object-like macro whose expansion the expander left as
-// one KnownValue token (MacroExpander::useKnownValues), by the macro's name;
-// the evaluation notes the signed overflow that the value's own evaluation
-// noted, unless the token stands where C does not evaluate.
+// `types`, when given, knows the types that the text itself declares
+// (DeclaredTypes.h), which win over the SDK table's of the same name.
+//
+// `knownValues`: the value of an object-like macro whose expansion the
+// expander left as one KnownValue token (MacroExpander::useKnownValues), by
+// the macro's name; the evaluation notes the signed overflow that the
+// value's own evaluation noted, unless the token stands where C does not
+// evaluate.
 using KnownValueLookup = std::function<std::optional<Evaluation>(std::string_view name)>;
 
 [[nodiscard]] Result<Evaluation> evaluateConstant(const std::vector<PpToken>& tokens, const SdkTable& sdk,
                                                   const EnumeratorLookup& enumerators = {},
+                                                  const TypeLookup* types = nullptr,
                                                   const KnownValueLookup& knownValues = {});
 
 // Whether the condition of `#if` or `#elif` holds, as the preprocessor of

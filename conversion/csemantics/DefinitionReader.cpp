@@ -11,6 +11,7 @@
 #include "csemantics/ConditionalGroups.h"
 #include "csemantics/ConstantEvaluator.h"
 #include "csemantics/ConstantObjectReader.h"
+#include "csemantics/DeclarationReader.h"
 #include "csemantics/DirectiveCondition.h"
 #include "csemantics/EnumerationReader.h"
 #include "csemantics/HeaderSearch.h"
@@ -198,6 +199,16 @@ CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
   return CValue::integer(bits, kLongLong);
 }
 
+std::optional<std::uint32_t> DefinitionList::enumerationSize(std::string_view name) const {
+  const auto found = enumeratorIndex_.find(name);
+  if (found == enumeratorIndex_.end()) return std::nullopt;
+  const Range& range = ranges_[enumerators_[found->second].enumeration];
+  if (range.unknown) return std::nullopt;
+  const bool fitsInt = range.least >= INT32_MIN && range.most <= INT32_MAX;
+  const bool fitsUnsigned = range.least >= 0 && range.most <= static_cast<std::int64_t>(UINT32_MAX);
+  return fitsInt || fitsUnsigned ? 4u : 8u;
+}
+
 std::string DefinitionList::commentOf(const DeclaredObject& object) const {
   const std::string_view text = object.fromSource ? sourceText_ : std::string_view(*prelude_);
   PpLexer lexer(text, static_cast<std::size_t>(object.name.data() - text.data()), true, true);
@@ -250,6 +261,7 @@ class DefinitionCollector {
 
   [[nodiscard]] const DefinitionList& list() const { return list_; }
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
+  [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -282,6 +294,7 @@ class DefinitionCollector {
       range.least = std::min(range.least, *value);
       range.most = std::max(range.most, *value);
     } else {
+      list_.ranges_.back().unknown = true;
       enumerator.failure = static_cast<std::uint32_t>(list_.failures_.size());
       list_.failures_.push_back({std::move(reason), std::move(valueText)});
     }
@@ -577,7 +590,9 @@ const SdkTable& noSdkTable() {
 // Reads the texts of a conversion in order, the prelude and then the source,
 // into one DefinitionList: their directives, and the enumerators of their
 // declarations.
-class SourceReader final : public EnumerationReader::Handler, public ConstantObjectReader::Handler {
+class SourceReader final : public EnumerationReader::Handler,
+                           public ConstantObjectReader::Handler,
+                           public DeclarationReader::Handler {
  public:
   SourceReader(DefinitionCollector& collector, const SdkTable& sdk, const HeaderSearch* headers)
       : collector_(collector),
@@ -586,7 +601,8 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
         macros_(collector.list(), sdk),
         expander_(macros_),
         enumerations_(*this),
-        objects_(*this) {}
+        objects_(*this),
+        declarations_(*this, collector.types(), sdk) {}
 
   // `fromSource`: the text's definitions and enumerators give lines.
   // `path`: the text's file, where `#include "x.h"` looks first; "" for
@@ -602,6 +618,18 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   // ConstantObjectReader::Handler
   void constantObject(ConstantObject object) override;
   void skippedConstantObject() override;
+
+  // DeclarationReader::Handler
+  bool isFunctionLikeMacro(std::string_view name) override {
+    const MacroDefinition* macro = macros_.find(name);
+    return macro != nullptr && macro->functionLike;
+  }
+  Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
+  Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
+  std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
+    return collector_.list().enumerationSize(name);
+  }
+  bool uncertain() override { return groups_.uncertain().has_value(); }
 
  private:
   // A file's text as the reader keeps it, and what the reader learnt of it.
@@ -663,6 +691,7 @@ class SourceReader final : public EnumerationReader::Handler, public ConstantObj
   MacroExpander expander_;
   EnumerationReader enumerations_;
   ConstantObjectReader objects_;
+  DeclarationReader declarations_;
   ConditionalGroups groups_;
   std::string_view text_;
   bool fromSource_ = true;
@@ -825,8 +854,8 @@ void SourceReader::constantObject(ConstantObject object) {
     tokens = std::move(initializer.value());
   }
   const DefinitionList& list = collector_.list();
-  Result<Evaluation> evaluation =
-      evaluateConstant(tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+  Result<Evaluation> evaluation = evaluateConstant(
+      tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
   if (!evaluation) return fail(evaluation.reason());
   CValue& value = evaluation.value().value;
   const bool fits = object.kind == ConstantObject::Kind::Text
@@ -838,6 +867,14 @@ void SourceReader::constantObject(ConstantObject object) {
   collector_.addObject(std::move(declared));
 }
 
+Result<CValue> SourceReader::evaluate(const std::vector<PpToken>& tokens) {
+  const DefinitionList& list = collector_.list();
+  Result<Evaluation> evaluation = evaluateConstant(
+      tokens, sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
+  if (!evaluation) return evaluation.failure();
+  return std::move(evaluation.value().value);
+}
+
 void SourceReader::skippedConstantObject() {
   if (fromSource_) ++collector_.summary().skippedObjects;
 }
@@ -847,7 +884,7 @@ Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initiali
   if (!expanded) return expanded.failure();
   const DefinitionList& list = collector_.list();
   Result<Evaluation> evaluation = evaluateConstant(
-      expanded.value(), sdk_, [&list](std::string_view name) { return list.findEnumerator(name); });
+      expanded.value(), sdk_, [&list](std::string_view name) { return list.findEnumerator(name); }, &list.types());
   if (!evaluation) return evaluation.failure();
   const CValue& value = evaluation.value().value;
   if (!value.isInteger() || value.type.isPointer) return NotEvaluated{phrase(Phrase::NotIntegerConstant)};
@@ -968,6 +1005,10 @@ void SourceReader::include(PpLexer& lexer) {
     return;
   }
   const std::optional<HeaderName> header = headerName(lexer);
+  // pshpack*.h and poppack.h hold just a pack pragma each (so do the SDK's
+  // own on the disk): the reader applies it, found or not, and under a
+  // condition without a value marks the packing after it uncertain.
+  if (header && declarations_.include(header->name)) return;
   // Under a condition that could not be read, whether the header is read
   // is not known: it is not. Past the depth bound nothing is looked for, as
   // in GCC: so a cycle ends.
@@ -1033,18 +1074,21 @@ void SourceReader::readIncluded(File& file, const std::string& path) {
 }
 
 void SourceReader::pragma(PpLexer& lexer) {
-  const PpToken first = lexer.next();
-  if (first.kind == PpKind::Newline || first.kind == PpKind::End) return;
-  if (groups_.reading() && file_ != nullptr && first.kind == PpKind::Identifier && first.text == "once") {
-    file_->once = true;
+  const std::vector<PpToken> rest = restOfLine(lexer);
+  if (!groups_.reading() || rest.empty()) return;
+  if (rest[0].kind == PpKind::Identifier && rest[0].text == "once") {
+    if (file_ != nullptr) file_->once = true;
+    return;
   }
-  lexer.skipLine();
+  // `#pragma pack` lays out the records after it.
+  declarations_.pragma(rest);
 }
 
 void SourceReader::readText(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
   text_ = text;
   fromSource_ = fromSource;
   groups_ = ConditionalGroups();
+  const std::size_t readPastAtStart = declarations_.readPast();
   PpLexer lexer(text, 0, true, false);
 
   // The line of an offset, for offsets that only ever grow: line feeds and
@@ -1076,6 +1120,7 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
         enumerations_.feed(token);
         objects_.feed(token);
+        declarations_.feed(token);
       }
       continue;
     }
@@ -1168,6 +1213,8 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
   }
   groups_.finish();
   if (countsAsSource()) collector_.summary().unbalanced += groups_.problems();
+  declarations_.finish();
+  if (fromSource) collector_.summary().declarationsReadPast += declarations_.readPast() - readPastAtStart;
 }
 
 }  // namespace

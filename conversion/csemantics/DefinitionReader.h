@@ -28,9 +28,11 @@
 // GCC and Microsoft's compiler take different groups there.
 //
 // The lines outside directives, in the groups taken, are declarations: they
-// are read for their enumerators (EnumerationReader.h) and their constant
+// are read for their enumerators (EnumerationReader.h), their constant
 // objects (ConstantObjectReader.h), whose values are computed where they
-// stand, with the definitions made before them.
+// stand, with the definitions made before them, and their types
+// (DeclarationReader.h), which `#pragma pack` and the SDK's pshpack*.h and
+// poppack.h lay out too.
 //
 // `#include` reads the header it names when a HeaderSearch is given and
 // finds it (HeaderSearch.h): its directives and declarations take their
@@ -64,6 +66,7 @@
 #include <vector>
 
 #include "csemantics/CValue.h"
+#include "csemantics/DeclaredTypes.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
 #include "text/Text.h"
@@ -133,6 +136,7 @@ struct ReadingSummary {
   // includes nested more than kMostIncludeDepth deep, or read past
   // kMostIncludedBytes.
   std::size_t includesNotRead = 0;
+  std::size_t declarationsReadPast = 0; // declarations of the source whose grammar is not C's, or that have a body
 };
 
 // How deep includes nest at most, as in GCC; deeper ones are read past.
@@ -229,6 +233,12 @@ class DefinitionList {
   // all of the enumeration's values.
   [[nodiscard]] std::optional<CValue> findEnumerator(std::string_view name) const;
   [[nodiscard]] CValue valueOf(const Enumerator& enumerator) const;
+  // The size of the enumeration that declares the enumerator `name`: 4, or
+  // 8 where its values need long long; null when one of them has no value.
+  [[nodiscard]] std::optional<std::uint32_t> enumerationSize(std::string_view name) const;
+  // The types that the texts declare (DeclarationReader.h), with their
+  // layouts: while the list is read, those declared so far.
+  [[nodiscard]] const DeclaredTypes& types() const { return *types_; }
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
@@ -247,10 +257,12 @@ class DefinitionList {
   struct Range {
     std::int64_t least = 0;
     std::int64_t most = 0;
+    bool unknown = false;  // an enumerator without a value
   };
   std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
+  std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
   std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;
   // Open addressing over the names met. A slot keeps the name's hash beside

@@ -1,0 +1,809 @@
+#include "csemantics/DeclarationReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "csemantics/ConstantEvaluator.h"
+#include "csemantics/SdkTable.h"
+#include "csemantics/TypeSpecifiers.h"
+
+namespace tavrin::csemantics {
+namespace {
+
+bool isWord(const PpToken& token, std::string_view word) {
+  return token.kind == PpKind::Identifier && token.text == word;
+}
+
+bool isAttributeWord(std::string_view word) {
+  return word == "__attribute__" || word == "__attribute" || word == "__declspec" || word == "_Alignas" ||
+         word == "__asm__" || word == "__asm" || word == "asm";
+}
+
+// Words of a declaration that say nothing about a layout: storage classes,
+// function specifiers, calling conventions and the compilers' markers.
+bool isIgnoredWord(std::string_view word) {
+  static constexpr std::string_view kWords[] = {
+      "extern", "static", "auto", "register", "inline", "__inline", "__inline__", "__forceinline",
+      "_Noreturn", "__extension__", "_Thread_local", "__thread", "__cdecl", "_cdecl", "__stdcall",
+      "_stdcall", "__fastcall", "_fastcall", "__thiscall", "__vectorcall", "__pascal", "__restrict",
+  };
+  return isQualifier(word) || std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool isKeyword(std::string_view word) {
+  return word == "typedef" || word == "struct" || word == "union" || word == "enum" || specifierOf(word) != 0 ||
+         isIgnoredWord(word) || isAttributeWord(word);
+}
+
+// What attributes ask of a layout.
+struct Attributes {
+  bool packed = false;
+  std::uint32_t aligned = 0;  // the largest `aligned(n)` asked
+  bool declspecAlign = false;  // `__declspec(align(n))`: MSVC honours it, GCC does not
+
+  void merge(const Attributes& other) {
+    packed = packed || other.packed;
+    aligned = std::max(aligned, other.aligned);
+    declspecAlign = declspecAlign || other.declspecAlign;
+  }
+};
+
+// The largest alignment GCC gives `aligned` without a value on this target.
+constexpr std::uint32_t kBiggestAlignment = 16;
+
+}  // namespace
+
+// Reads the expanded tokens of one or more declarations into the table. It
+// recurses for nested records and declarators in parentheses, at most
+// kMaxNesting levels; a `)`, `]` or `}` is found by a table of matches made
+// once, so that nothing is scanned twice.
+class DeclarationParser {
+ public:
+  DeclarationParser(DeclarationReader& reader, const std::vector<PpToken>& tokens)
+      : reader_(reader), types_(*reader.types_), tokens_(tokens), match_(tokens.size(), 0) {
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const PpToken& token = tokens[i];
+      if (token.is(Punct::LeftParen) || token.is(Punct::LeftBracket) || token.is(Punct::LeftBrace)) {
+        open.push_back(i);
+      } else if (token.is(Punct::RightParen) || token.is(Punct::RightBracket) || token.is(Punct::RightBrace)) {
+        if (open.empty()) {
+          balanced_ = false;
+          continue;
+        }
+        match_[open.back()] = i;
+        open.pop_back();
+      }
+    }
+    balanced_ = balanced_ && open.empty();
+  }
+
+  // Every declaration of the tokens; false at the first one the grammar does
+  // not take.
+  bool read() {
+    if (!balanced_) return false;
+    while (pos_ < tokens_.size()) {
+      if (!declaration()) return false;
+    }
+    return true;
+  }
+
+ private:
+  using Id = DeclaredTypes::Id;
+  static constexpr Id kNone = DeclaredTypes::kNone;
+
+  struct Specifiers {
+    bool isTypedef = false;
+    Id type = kNone;
+    bool recordBody = false;  // a structure or union with its body
+    Attributes attributes;
+  };
+  struct Declarator {
+    std::string_view name;
+    Id type = kNone;
+    Attributes attributes;
+  };
+
+  const PpToken& peek(std::size_t ahead = 0) const {
+    static const PpToken end;
+    return pos_ + ahead < tokens_.size() ? tokens_[pos_ + ahead] : end;
+  }
+  bool at(Punct which) const { return peek().is(which); }
+
+  bool declaration() {
+    while (isWord(peek(), "_Pragma") || isWord(peek(), "__pragma")) {
+      if (!operatorPragma()) return false;
+    }
+    if (pos_ == tokens_.size()) return true;
+    if (isWord(peek(), "_Static_assert") || isWord(peek(), "static_assert")) {
+      if (!peek(1).is(Punct::LeftParen)) return false;
+      pos_ = match_[pos_ + 1] + 1;
+      return expectEnd();
+    }
+    Specifiers specifiers;
+    if (!declarationSpecifiers(specifiers, 0)) return false;
+    if (at(Punct::Semicolon)) {
+      ++pos_;
+      return true;
+    }
+    while (true) {
+      Declarator declarator;
+      if (!readDeclarator(specifiers.type, declarator, 0)) return false;
+      if (specifiers.isTypedef) {
+        if (declarator.name.empty()) return false;
+        Attributes attributes = specifiers.attributes;
+        attributes.merge(declarator.attributes);
+        Id type = declarator.type;
+        if (attributes.declspecAlign) type = types_.compilersDiffer(type);
+        // On a typedef, `aligned` sets the alignment: it may lower it too.
+        if (attributes.aligned != 0) type = types_.withAlignment(type, attributes.aligned);
+        types_.name(declarator.name, type);
+      }
+      if (at(Punct::Assign)) {
+        // An initializer, to the `,` or `;` after it.
+        ++pos_;
+        while (pos_ < tokens_.size() && !at(Punct::Comma) && !at(Punct::Semicolon)) skipOne();
+      }
+      if (at(Punct::Comma)) {
+        ++pos_;
+        continue;
+      }
+      return expectEnd();
+    }
+  }
+
+  // `_Pragma("...")` or `__pragma(...)`: a packing that is not followed
+  // here makes every layout after it doubtful.
+  bool operatorPragma() {
+    if (!peek(1).is(Punct::LeftParen)) return false;
+    const std::size_t close = match_[pos_ + 1];
+    for (std::size_t i = pos_ + 2; i < close; ++i) {
+      if (tokens_[i].text.find("pack") != std::string_view::npos) {
+        reader_.packDoubtful_ = true;
+        types_.setDoubtful(true);
+      }
+    }
+    pos_ = close + 1;
+    return true;
+  }
+
+  bool expectEnd() {
+    if (!at(Punct::Semicolon)) return false;
+    ++pos_;
+    return true;
+  }
+
+  // One token, or a whole group in parentheses, brackets or braces.
+  void skipOne() {
+    if (at(Punct::LeftParen) || at(Punct::LeftBracket) || at(Punct::LeftBrace)) {
+      pos_ = match_[pos_] + 1;
+    } else {
+      ++pos_;
+    }
+  }
+
+  // `__attribute__((...))`, `__declspec(...)`, `_Alignas(...)` and asm
+  // labels at `pos_`, as many as stand there; false if one is malformed.
+  bool attributes(Attributes& into) {
+    while (peek().kind == PpKind::Identifier && isAttributeWord(peek().text)) {
+      const std::string_view word = peek().text;
+      if (!peek(1).is(Punct::LeftParen)) return false;
+      const std::size_t open = pos_ + 1;
+      const std::size_t close = match_[open];
+      if (word == "__attribute__" || word == "__attribute") {
+        if (!gccAttributes(open, close, into)) return false;
+      } else if (word == "__declspec") {
+        for (std::size_t i = open + 1; i < close; ++i) {
+          if (isWord(tokens_[i], "align") || isWord(tokens_[i], "__align__")) into.declspecAlign = true;
+        }
+      } else if (word == "_Alignas") {
+        const std::optional<std::uint32_t> value = alignment(open + 1, close);
+        if (!value) return false;
+        into.aligned = std::max(into.aligned, *value);
+      }
+      pos_ = close + 1;
+    }
+    return true;
+  }
+
+  // The list of `__attribute__((a, b(x), ...))` between `open` and `close`.
+  bool gccAttributes(std::size_t open, std::size_t close, Attributes& into) {
+    if (!tokens_[open + 1].is(Punct::LeftParen) || match_[open + 1] + 1 != close) return false;
+    const std::size_t end = match_[open + 1];
+    for (std::size_t i = open + 2; i < end;) {
+      if (tokens_[i].is(Punct::Comma)) {
+        ++i;
+        continue;
+      }
+      if (tokens_[i].kind != PpKind::Identifier) return false;
+      const std::string_view name = tokens_[i].text;
+      const bool hasArguments = i + 1 < end && tokens_[i + 1].is(Punct::LeftParen);
+      const std::size_t after = hasArguments ? match_[i + 1] + 1 : i + 1;
+      if (name == "packed" || name == "__packed__") into.packed = true;
+      if (name == "aligned" || name == "__aligned__") {
+        std::uint32_t value = kBiggestAlignment;
+        if (hasArguments) {
+          const std::optional<std::uint32_t> given = alignment(i + 2, after - 1);
+          if (!given) return false;
+          value = *given;
+        }
+        into.aligned = std::max(into.aligned, value);
+      }
+      i = after;
+    }
+    return true;
+  }
+
+  // An alignment's value: a power of two.
+  std::optional<std::uint32_t> alignment(std::size_t begin, std::size_t end) {
+    const std::optional<std::uint64_t> value = constant(begin, end);
+    if (!value || *value == 0 || *value > (1u << 28) || (*value & (*value - 1)) != 0) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+  }
+
+  // The value of the tokens [begin, end) as a non-negative integer.
+  std::optional<std::uint64_t> constant(std::size_t begin, std::size_t end) {
+    if (begin >= end) return std::nullopt;
+    const std::vector<PpToken> expression(tokens_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          tokens_.begin() + static_cast<std::ptrdiff_t>(end));
+    const Result<CValue> value = reader_.handler_->evaluate(expression);
+    if (!value || !value.value().isInteger() || value.value().type.isPointer) return std::nullopt;
+    if (value.value().type.isSigned && value.value().signedValue() < 0) return std::nullopt;
+    return value.value().bits;
+  }
+
+  bool declarationSpecifiers(Specifiers& specifiers, int depth) {
+    unsigned sum = 0;
+    bool repeated = false;
+    Id named = kNone;
+    while (peek().kind == PpKind::Identifier) {
+      const std::string_view word = peek().text;
+      if (word == "typedef") {
+        specifiers.isTypedef = true;
+        ++pos_;
+      } else if (word == "_Pragma" || word == "__pragma") {
+        if (!operatorPragma()) return false;
+      } else if (isAttributeWord(word)) {
+        if (!attributes(specifiers.attributes)) return false;
+      } else if (isIgnoredWord(word)) {
+        ++pos_;
+      } else if (word == "struct" || word == "union") {
+        if (sum != 0) return false;
+        named = record(word == "union", specifiers, depth);
+        if (named == kNone) return false;
+        sum += typeword::Other;
+      } else if (word == "enum") {
+        if (sum != 0) return false;
+        named = enumeration();
+        if (named == kNone) return false;
+        sum += typeword::Other;
+      } else if (const unsigned specifier = specifierOf(word); specifier != 0) {
+        repeated = repeated || !mayAdd(sum, specifier);
+        sum += specifier;
+        ++pos_;
+      } else {
+        // A typedef's name is a type only where no specifier came before it.
+        if (sum != 0) break;
+        named = typedefNamed(word);
+        if (named == kNone) break;
+        sum += typeword::Other;
+        ++pos_;
+      }
+    }
+    if (repeated || sum == 0) return false;
+    if (sum == typeword::Other) {
+      specifiers.type = named;
+      return true;
+    }
+    const std::optional<BasicType> basic = basicTypeOf(sum);
+    if (!basic) return false;
+    specifiers.type = basic->kind == LaidType::Kind::Void ? types_.voidType()
+                                                          : types_.scalar(basic->kind, basic->type, basic->isBool);
+    return true;
+  }
+
+  // A typedef's name: the text's own, then the SDK's; kNone for a name that
+  // is none.
+  Id typedefNamed(std::string_view word) {
+    const Id own = types_.named(word);
+    if (own != kNone) return own;
+    return sdkType(word);
+  }
+
+  // The SDK's type `name` ("DWORD", "struct _RECT") as a node, made once.
+  Id sdkType(std::string_view name) {
+    auto& made = reader_.sdkTypes_;
+    if (const auto found = made.find(std::string(name)); found != made.end()) return found->second;
+    Id id = kNone;
+    if (types_.fallback() != nullptr) {
+      if (const std::optional<LaidType> laid = types_.fallback()->findType(name)) id = types_.foreign(*laid);
+    }
+    if (id == kNone) {
+      const SdkType* type = reader_.sdk_->findType(name);
+      if (type == nullptr) return kNone;
+      const auto bits = static_cast<std::uint8_t>(type->size * 8);
+      const bool sized = type->size == 1 || type->size == 2 || type->size == 4 || type->size == 8;
+      switch (type->kind) {
+        case SdkTypeKind::Integer:
+          if (sized) id = types_.scalar(LaidType::Kind::Integer, CType{bits, type->isSigned});
+          break;
+        case SdkTypeKind::Pointer:
+          id = types_.pointer();
+          break;
+        case SdkTypeKind::Floating:
+          if (type->size == 4 || type->size == 8) id = types_.scalar(LaidType::Kind::Floating, CType{bits, true});
+          break;
+        case SdkTypeKind::Other:
+          break;
+      }
+      if (id == kNone) {
+        // A record of the SDK's: its size is known, its alignment not, so a
+        // record of the text's that holds one has no layout.
+        LaidType laid;
+        laid.size = type->size;
+        id = types_.foreign(laid);
+      }
+    }
+    made.emplace(std::string(name), id);
+    return id;
+  }
+
+  // `struct` or `union`, its attributes, tag and body.
+  Id record(bool isUnion, Specifiers& specifiers, int depth) {
+    ++pos_;
+    Attributes attributes;
+    if (!this->attributes(attributes)) return kNone;
+    std::string_view tag;
+    if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
+      tag = peek().text;
+      ++pos_;
+    }
+    if (!this->attributes(attributes)) return kNone;
+    if (!at(Punct::LeftBrace)) {
+      if (tag.empty()) return kNone;
+      // The text's record of that tag, which the SDK's type of that name
+      // stands for until the text gives it a body: a `typedef struct T X;`
+      // before T's body names the text's T, and its layout once the body is read.
+      const std::string key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
+      const Id elsewhere = types_.named(key) == kNone ? sdkType(key) : kNone;
+      return types_.record(isUnion, tag, elsewhere);
+    }
+    if (depth >= kMaxNesting) return kNone;
+    const Id id = types_.recordForBody(isUnion, tag);
+    const std::size_t close = match_[pos_];
+    ++pos_;
+    while (pos_ < close) {
+      if (at(Punct::Semicolon)) {
+        ++pos_;
+        continue;
+      }
+      if (!member(id, depth, close)) return kNone;
+    }
+    pos_ = close + 1;
+    if (!this->attributes(attributes)) return kNone;
+    if (attributes.declspecAlign) (void)types_.compilersDiffer(id);
+    types_.complete(id, RecordShape{isUnion, attributes.packed, reader_.pack_, attributes.aligned});
+    specifiers.recordBody = true;
+    return id;
+  }
+
+  // One member declaration, through its `;`.
+  bool member(Id record, int depth, std::size_t close) {
+    Specifiers specifiers;
+    if (!declarationSpecifiers(specifiers, depth + 1) || specifiers.isTypedef) return false;
+    if (at(Punct::Semicolon)) {
+      // An anonymous structure or union: its members are found through this one.
+      if (specifiers.recordBody && types_.isRecordWithoutTag(specifiers.type)) {
+        types_.addMember(record, {}, specifiers.type, shapeOf(specifiers.attributes));
+      }
+      ++pos_;
+      return true;
+    }
+    while (true) {
+      Declarator declarator;
+      declarator.type = specifiers.type;
+      if (!at(Punct::Colon) && !readDeclarator(specifiers.type, declarator, depth + 1)) return false;
+      FieldShape shape = shapeOf(specifiers.attributes);
+      if (at(Punct::Colon)) {
+        ++pos_;
+        const std::size_t begin = pos_;
+        while (pos_ < close && !at(Punct::Comma) && !at(Punct::Semicolon) &&
+               !(peek().kind == PpKind::Identifier && isAttributeWord(peek().text))) {
+          skipOne();
+        }
+        const std::optional<std::uint64_t> width = constant(begin, pos_);
+        if (!width || *width > 64) return false;
+        shape.isBitField = true;
+        shape.width = static_cast<std::uint32_t>(*width);
+        if (!attributes(declarator.attributes)) return false;
+      } else if (declarator.name.empty()) {
+        return false;
+      }
+      const Attributes& own = declarator.attributes;
+      shape.packed = shape.packed || own.packed;
+      shape.aligned = std::max(shape.aligned, own.aligned);
+      Id type = declarator.type;
+      if (specifiers.attributes.declspecAlign || own.declspecAlign) type = types_.compilersDiffer(type);
+      types_.addMember(record, declarator.name, type, shape);
+      if (at(Punct::Comma)) {
+        ++pos_;
+        continue;
+      }
+      return expectEnd();
+    }
+  }
+
+  static FieldShape shapeOf(const Attributes& attributes) {
+    FieldShape shape;
+    shape.packed = attributes.packed;
+    shape.aligned = attributes.aligned;
+    return shape;
+  }
+
+  // `enum`, its tag, a fixed type and a body, whose enumerators the
+  // enumeration reader has read: here only its size matters.
+  Id enumeration() {
+    ++pos_;
+    Attributes attributes;
+    if (!this->attributes(attributes)) return kNone;
+    std::string_view tag;
+    if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
+      tag = peek().text;
+      ++pos_;
+    }
+    if (!this->attributes(attributes)) return kNone;
+    Id fixed = kNone;
+    if (at(Punct::Colon)) {
+      ++pos_;
+      Specifiers underlying;
+      if (!declarationSpecifiers(underlying, kMaxNesting)) return kNone;
+      fixed = underlying.type;
+    }
+    const std::string key = "enum " + std::string(tag);
+    if (!at(Punct::LeftBrace)) {
+      if (fixed != kNone) return fixed;
+      if (!tag.empty()) {
+        if (const Id own = types_.named(key); own != kNone) return own;
+        if (const Id sdk = sdkType(key); sdk != kNone) return sdk;
+      }
+      return types_.scalar(LaidType::Kind::Integer, kInt);
+    }
+    const std::size_t close = match_[pos_];
+    const PpToken& first = peek(1);
+    pos_ = close + 1;
+    if (!this->attributes(attributes)) return kNone;
+    Id type = fixed;
+    if (type == kNone) {
+      std::optional<std::uint32_t> size;
+      if (first.kind == PpKind::Identifier) size = reader_.handler_->enumerationSize(first.text);
+      if (size == 8) {
+        type = types_.scalar(LaidType::Kind::Integer, kLongLong);
+      } else if (size == 4) {
+        type = types_.scalar(LaidType::Kind::Integer, kInt);
+      } else {
+        type = types_.foreign(LaidType{LaidType::Kind::Integer});
+      }
+    }
+    // GCC makes a packed enumeration as small as its values; MSVC ignores that.
+    if (attributes.packed) type = types_.compilersDiffer(type);
+    if (!tag.empty()) types_.name(key, type);
+    return type;
+  }
+
+  // A declarator, as chibicc reads one: pointers, then a name or a
+  // declarator in parentheses, then the suffixes; the suffixes after a
+  // parenthesized declarator make the type that the declarator inside
+  // applies to. The name is empty in an abstract declarator.
+  bool readDeclarator(Id type, Declarator& declarator, int depth) {
+    if (depth >= kMaxNesting) return false;
+    if (!attributes(declarator.attributes)) return false;
+    while (true) {
+      if (peek().kind == PpKind::Identifier && isIgnoredWord(peek().text)) {
+        ++pos_;
+      } else if (peek().kind == PpKind::Identifier && isAttributeWord(peek().text)) {
+        if (!attributes(declarator.attributes)) return false;
+      } else if (at(Punct::Star)) {
+        ++pos_;
+        type = types_.pointer();
+      } else {
+        break;
+      }
+    }
+    if (at(Punct::LeftParen) && nestedDeclaratorFollows()) {
+      const std::size_t open = pos_;
+      const std::size_t close = match_[open];
+      pos_ = close + 1;
+      if (!suffixes(type)) return false;
+      const std::size_t after = pos_;
+      pos_ = open + 1;
+      if (!readDeclarator(type, declarator, depth + 1)) return false;
+      if (pos_ != close) return false;
+      pos_ = after;
+    } else {
+      if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
+        declarator.name = peek().text;
+        ++pos_;
+      }
+      if (!suffixes(type)) return false;
+      declarator.type = type;
+    }
+    return attributes(declarator.attributes);
+  }
+
+  // Whether the `(` at pos_ opens a declarator (`(*p)`, `(__stdcall *f)`,
+  // `(name)`) rather than a function's parameters (`(void)`, `(DWORD x)`, `()`).
+  bool nestedDeclaratorFollows() const {
+    const PpToken& next = peek(1);
+    if (next.is(Punct::Star) || next.is(Punct::LeftParen) || next.is(Punct::Caret)) return true;
+    if (next.kind != PpKind::Identifier) return false;
+    if (isIgnoredWord(next.text) || isAttributeWord(next.text)) return true;
+    if (isKeyword(next.text)) return false;
+    return types_.named(next.text) == kNone && reader_.sdk_->findType(next.text) == nullptr;
+  }
+
+  // `(parameters)`: a function; `[N]...`: arrays, the first bound outermost;
+  // `[]` first: a flexible array member's.
+  bool suffixes(Id& type) {
+    if (at(Punct::LeftParen)) {
+      pos_ = match_[pos_] + 1;
+      type = types_.function();
+      return true;
+    }
+    struct Bound {
+      std::uint64_t count = 0;  // 0: none, or not known
+      bool flexible = false;
+    };
+    std::vector<Bound> bounds;
+    while (at(Punct::LeftBracket)) {
+      const std::size_t close = match_[pos_];
+      Bound bound;
+      if (close == pos_ + 1) {
+        if (!bounds.empty()) return false;  // only the first bound may be left out
+        bound.flexible = true;
+      } else {
+        // No value (or a zero, which GCC takes and MSVC does not): an array
+        // of no known size, which leaves the record without a layout.
+        bound.count = constant(pos_ + 1, close).value_or(0);
+      }
+      bounds.push_back(bound);
+      pos_ = close + 1;
+    }
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) type = types_.array(type, it->count, it->flexible);
+    return true;
+  }
+
+  DeclarationReader& reader_;
+  DeclaredTypes& types_;
+  const std::vector<PpToken>& tokens_;
+  std::vector<std::size_t> match_;  // the index of each opening bracket's closing one
+  bool balanced_ = true;
+  std::size_t pos_ = 0;
+};
+
+void DeclarationReader::reset() {
+  kept_.clear();
+  count_ = 0;
+  keeping_ = false;
+  mayDeclare_ = false;
+  firstIsExtern_ = false;
+  firstIsNamespace_ = false;
+  assigned_ = false;
+  bodyEnds_ = false;
+  braces_ = 0;
+  parens_ = 0;
+  previous_ = {};
+  beforeOpen_ = {};
+  twoBeforeOpen_ = {};
+}
+
+void DeclarationReader::end(bool readPast) {
+  if (!readPast && keeping_ && mayDeclare_) {
+    Result<std::vector<PpToken>> expanded = handler_->expand(std::move(kept_));
+    types_->setDoubtful(handler_->uncertain() || packDoubtful_ || doubtfulPushes_ > 0);
+    readPast = !expanded || !DeclarationParser(*this, expanded.value()).read();
+    types_->setDoubtful(false);
+  }
+  if (readPast) ++readPast_;
+  reset();
+}
+
+void DeclarationReader::feed(const PpToken& token) {
+  if (count_ == 0) {
+    if (token.is(Punct::Semicolon)) return;  // an empty declaration
+    if (token.is(Punct::RightBrace)) {
+      // The end of an `extern "C" {` block, or a stray brace.
+      if (linkageBlocks_ > 0) {
+        --linkageBlocks_;
+      } else {
+        ++readPast_;
+      }
+      return;
+    }
+    keeping_ = true;
+    firstIsExtern_ = isWord(token, "extern");
+    firstIsNamespace_ = isWord(token, "namespace");
+    // A function-like macro first may expand to anything, DECLARE_HANDLE's
+    // structure and typedef among them. An object-like one (WINUSERAPI before
+    // a prototype) is taken for a word of the declaration: the prototypes
+    // that follow it are not kept.
+    mayDeclare_ = token.kind == PpKind::Identifier && handler_->isFunctionLikeMacro(token.text);
+  }
+  ++count_;
+  if (braces_ == 0 && parens_ == 0 && token.kind == PpKind::Identifier &&
+      (token.text == "typedef" || token.text == "struct" || token.text == "union" || token.text == "enum" ||
+       token.text == "_Pragma" || token.text == "__pragma")) {
+    mayDeclare_ = true;
+  }
+  if (keeping_) kept_.push_back(token);
+  const PpToken before = previous_;
+  previous_ = token;
+  // What cannot declare a type is not kept past its first `(`, `=` or `{`:
+  // prototypes and objects cost nothing but their tokens.
+  const auto decideKeeping = [&] {
+    if (!mayDeclare_ && keeping_) {
+      keeping_ = false;
+      kept_.clear();
+    }
+  };
+  switch (token.punctuator) {
+    case Punct::LeftParen:
+    case Punct::LeftBracket:
+      if (braces_ == 0) {
+        if (parens_ == 0) {
+          twoBeforeOpen_ = beforeOpen_;
+          beforeOpen_ = before;
+          if (token.is(Punct::LeftParen)) decideKeeping();
+        }
+        ++parens_;
+      }
+      return;
+    case Punct::RightParen:
+    case Punct::RightBracket:
+      if (braces_ == 0 && parens_ > 0) --parens_;
+      return;
+    case Punct::Assign:
+      if (braces_ == 0 && parens_ == 0) {
+        assigned_ = true;
+        decideKeeping();
+      }
+      return;
+    case Punct::LeftBrace:
+      if (braces_ == 0) {
+        if (firstIsExtern_ && count_ == 3 && before.kind == PpKind::StringLiteral) {
+          ++linkageBlocks_;  // `extern "C" {`: the declarations inside are at file scope
+          reset();
+          return;
+        }
+        parens_ = 0;
+        decideKeeping();
+        if (!assigned_) {
+          // After `)`, a body, unless the parentheses were an attribute's
+          // (`struct __attribute__((packed)) {`) or a macro's right after the
+          // keyword (`struct DECLSPEC_ALIGN(16) {`).
+          const bool afterAttribute =
+              beforeOpen_.kind == PpKind::Identifier &&
+              (isAttributeWord(beforeOpen_.text) || isWord(twoBeforeOpen_, "struct") ||
+               isWord(twoBeforeOpen_, "union") || isWord(twoBeforeOpen_, "enum"));
+          bodyEnds_ = !mayDeclare_ || firstIsNamespace_ || (before.is(Punct::RightParen) && !afterAttribute);
+        }
+      }
+      ++braces_;
+      return;
+    case Punct::RightBrace:
+      if (braces_ > 0) --braces_;
+      if (braces_ == 0 && bodyEnds_) end(true);
+      return;
+    case Punct::Semicolon:
+      if (braces_ == 0) end(false);
+      return;
+    default:
+      return;
+  }
+}
+
+void DeclarationReader::finish() {
+  if (count_ != 0) end(true);
+  linkageBlocks_ = 0;
+}
+
+namespace {
+
+bool validPack(std::uint64_t value) { return value == 1 || value == 2 || value == 4 || value == 8 || value == 16; }
+
+}  // namespace
+
+void DeclarationReader::pragma(const std::vector<PpToken>& tokens) {
+  if (tokens.size() < 3 || !isWord(tokens[0], "pack") || !tokens[1].is(Punct::LeftParen) ||
+      !tokens.back().is(Punct::RightParen)) {
+    return;
+  }
+  // The arguments, split at commas: pack(), pack(n), pack(push[, id][, n]),
+  // pack(pop[, id][, n]).
+  std::vector<std::string_view> arguments;
+  for (std::size_t i = 2; i + 1 < tokens.size(); ++i) {
+    if (tokens[i].is(Punct::Comma)) continue;
+    arguments.push_back(tokens[i].text);
+  }
+  const auto number = [](std::string_view text) -> std::optional<std::uint32_t> {
+    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        })) {
+      return std::nullopt;
+    }
+    const auto value = static_cast<std::uint32_t>(std::stoul(std::string(text)));
+    if (!validPack(value)) return std::nullopt;
+    return value;
+  };
+  if (arguments.empty()) {
+    changePack(false, false, 0, {});
+    return;
+  }
+  const bool push = arguments[0] == "push";
+  const bool pop = arguments[0] == "pop";
+  if (!push && !pop) {
+    if (const std::optional<std::uint32_t> value = number(arguments[0]); value && arguments.size() == 1) {
+      changePack(false, false, value, {});
+    }
+    return;
+  }
+  std::string name;
+  std::optional<std::uint32_t> value;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (const std::optional<std::uint32_t> given = number(arguments[i])) {
+      value = given;
+    } else {
+      name = std::string(arguments[i]);
+    }
+  }
+  changePack(push, pop, value, std::move(name));
+}
+
+void DeclarationReader::changePack(bool push, bool pop, std::optional<std::uint32_t> value, std::string name) {
+  if (handler_->uncertain()) {
+    if (push) {
+      ++doubtfulPushes_;
+    } else if (pop && doubtfulPushes_ > 0) {
+      --doubtfulPushes_;
+    } else {
+      packDoubtful_ = true;
+    }
+  }
+  if (push) {
+    packStack_.push_back({pack_, std::move(name)});
+  } else if (pop) {
+    if (!name.empty()) {
+      // Pops down to the push of that name, if there is one.
+      const auto named = std::find_if(packStack_.rbegin(), packStack_.rend(),
+                                      [&](const Pushed& pushed) { return pushed.name == name; });
+      if (named != packStack_.rend()) {
+        pack_ = named->pack;
+        packStack_.erase(std::prev(named.base()), packStack_.end());
+      }
+    } else if (!packStack_.empty()) {
+      pack_ = packStack_.back().pack;
+      packStack_.pop_back();
+    }
+  }
+  if (value) pack_ = *value;
+}
+
+bool DeclarationReader::include(std::string_view header) {
+  std::string name(header);
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  static constexpr std::pair<std::string_view, std::uint32_t> kPushes[] = {
+      {"pshpack1.h", 1}, {"pshpack2.h", 2}, {"pshpack4.h", 4}, {"pshpack8.h", 8}};
+  for (const auto& [pushed, value] : kPushes) {
+    if (name == pushed) {
+      changePack(true, false, value, {});
+      return true;
+    }
+  }
+  if (name != "poppack.h") return false;
+  changePack(false, true, std::nullopt, {});
+  return true;
+}
+
+}  // namespace tavrin::csemantics

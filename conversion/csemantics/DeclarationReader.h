@@ -1,0 +1,141 @@
+// DeclarationReader: the types that the declarations of a text declare,
+// from its tokens, into a DeclaredTypes table.
+//
+//   #pragma pack(push, 1)
+//   typedef struct _K { ULONG Length; UCHAR KeyData[1]; } K, *PK;
+//   #pragma pack(pop)
+//     -> "struct _K" and "K": 5 bytes aligned to 1, KeyData at 4; "PK": a pointer
+//
+// It is fed the tokens of the text outside directives, one at a time, and
+// cuts them into declarations: at `;` outside braces, or at the `}` that
+// closes a function's body (or anything else at file scope that has a body
+// and is no structure, union or enumeration). A declaration that may declare
+// a type (it holds `typedef`, `struct`, `union` or `enum` outside
+// parentheses, or begins with a function-like macro, such as
+// DECLARE_HANDLE(name)) is
+// kept whole, expanded where it stands, and read by the grammar of C's
+// declarations: specifiers in any order, typedef names of the text and of
+// the SDK table, structures and unions with their bodies (named, anonymous,
+// nested), enumerations as types, declarators in full (pointers, arrays
+// whose bounds are constant expressions evaluated with what is defined so
+// far, functions and pointers to them, qualifiers, calling conventions),
+// `__attribute__((...))` and `__declspec(...)` where the compilers allow
+// them. Every other declaration (a prototype, an object) is read past at the
+// speed of its tokens, without being kept.
+//
+// What the grammar does not take (C++ classes and templates, a function's
+// body, a K&R definition, broken text, nesting deeper than kMaxNesting) is
+// read past to its end and counted; a type that it had declared before that
+// point stays, with the layout it has. A layout never guesses: a record
+// with a member of a type whose layout is not known has no layout.
+//
+// `#pragma pack` and the SDK's pshpack*.h and poppack.h, which hold just
+// those pragmas, come from the directives (`pragma`, `include`); the value
+// in effect when a record's body closes is the one that lays it out. Where
+// the packing is not certain (a pack directive in a group whose condition
+// has no value, a `_Pragma("pack(...)")`), records get no layout until it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csemantics/CValue.h"
+#include "csemantics/DeclaredTypes.h"
+#include "csemantics/PpToken.h"
+#include "csemantics/Result.h"
+
+namespace tavrin::csemantics {
+
+class SdkTable;
+
+class DeclarationReader {
+ public:
+  class Handler {
+   public:
+    virtual ~Handler() = default;
+    // Whether `name` is a function-like macro where the declaration stands.
+    virtual bool isFunctionLikeMacro(std::string_view name) = 0;
+    // `tokens` with their macros expanded where they stand.
+    virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;
+    // The value of expanded tokens: an array's bound, a bit-field's width,
+    // an alignment.
+    virtual Result<CValue> evaluate(const std::vector<PpToken>& tokens) = 0;
+    // The size of the enumeration whose first enumerator is `name` (4, or 8
+    // where GCC makes it long long); null when one of its values is unknown.
+    virtual std::optional<std::uint32_t> enumerationSize(std::string_view name) = 0;
+    // Whether the declaration that ends now stands in a group whose
+    // condition has no value: what it declares has no layout then.
+    virtual bool uncertain() = 0;
+  };
+
+  DeclarationReader(Handler& handler, DeclaredTypes& types, const SdkTable& sdk)
+      : handler_(&handler), types_(&types), sdk_(&sdk) {}
+
+  void feed(const PpToken& token);
+  // The end of a text: a declaration left open is read past.
+  void finish();
+
+  // `#pragma` with the tokens after its name; only `pack` matters here.
+  void pragma(const std::vector<PpToken>& tokens);
+  // `#include`, by the name between its delimiters: pshpack1.h, 2, 4, 8 and
+  // poppack.h push and pop the packing as their pragmas do, and true is
+  // returned for them, which are then not read.
+  bool include(std::string_view header);
+
+  // Declarations read past so far.
+  [[nodiscard]] std::size_t readPast() const { return readPast_; }
+  [[nodiscard]] std::uint32_t pack() const { return pack_; }
+
+ private:
+  void end(bool readPast);
+  void reset();
+
+  Handler* handler_;
+  DeclaredTypes* types_;
+  const SdkTable* sdk_;
+  // The declaration being cut.
+  std::vector<PpToken> kept_;
+  std::size_t count_ = 0;      // its tokens so far
+  bool keeping_ = false;       // it may declare a type: its tokens are kept
+  bool mayDeclare_ = false;
+  bool firstIsExtern_ = false;
+  bool firstIsNamespace_ = false;
+  bool assigned_ = false;      // an `=` outside braces and parentheses: braces after it initialize
+  bool bodyEnds_ = false;      // the braces open at file scope are a body: the declaration ends with them
+  std::size_t braces_ = 0;
+  std::size_t parens_ = 0;     // parentheses and brackets, outside braces
+  PpToken previous_;
+  // Before the last `(` opened outside parentheses: the two tokens before
+  // it, to tell `__attribute__((packed)) {` from a function's `f(void) {`.
+  PpToken beforeOpen_;
+  PpToken twoBeforeOpen_;
+  std::size_t linkageBlocks_ = 0;  // `extern "C" {` open
+  std::size_t readPast_ = 0;
+  // The packing: `#pragma pack` value (0: none) and what push saved, with
+  // the identifier it was pushed with.
+  std::uint32_t pack_ = 0;
+  struct Pushed {
+    std::uint32_t pack = 0;
+    std::string name;
+  };
+  std::vector<Pushed> packStack_;
+  // Whether the packing may not be the compiler's: a pack directive stood
+  // in a group whose condition has no value (for good, or until the pops
+  // that match its pushes), or `_Pragma` / `__pragma` asked for one, which
+  // is not followed here. Records are not laid out meanwhile.
+  bool packDoubtful_ = false;
+  std::size_t doubtfulPushes_ = 0;
+  // A pack directive, and whether it stands in such a group.
+  void changePack(bool push, bool pop, std::optional<std::uint32_t> value, std::string name);
+  // Nodes made for the SDK table's type names, by name.
+  std::unordered_map<std::string, DeclaredTypes::Id> sdkTypes_;
+
+  friend class DeclarationParser;
+};
+
+}  // namespace tavrin::csemantics

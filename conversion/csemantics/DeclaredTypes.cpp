@@ -1,0 +1,285 @@
+#include "csemantics/DeclaredTypes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavrin::csemantics {
+
+DeclaredTypes::Id DeclaredTypes::add(Node node) {
+  nodes_.push_back(std::move(node));
+  return static_cast<Id>(nodes_.size() - 1);
+}
+
+DeclaredTypes::Id DeclaredTypes::scalar(LaidType::Kind kind, CType type, bool isBool) {
+  const std::uint64_t key = static_cast<std::uint64_t>(kind) << 32 | std::uint64_t{type.bits} << 8 |
+                            (type.isSigned ? 4u : 0u) | (type.isPointer ? 2u : 0u) | (isBool ? 1u : 0u);
+  if (const auto found = scalars_.find(key); found != scalars_.end()) return found->second;
+  Node node;
+  node.kind = kind;
+  node.scalar = type;
+  node.isBool = isBool;
+  // On this target every basic type is aligned to its size inside records,
+  // double and long long included; a long double is 12 bytes in GCC and 8 in
+  // MSVC.
+  if (kind == LaidType::Kind::Floating && type.bits == kLongDoubleBits) {
+    node.compilersDiffer = true;
+  } else {
+    node.size = type.bits / 8u;
+    node.align = type.bits / 8u;
+  }
+  const Id id = add(node);
+  scalars_.emplace(key, id);
+  return id;
+}
+
+DeclaredTypes::Id DeclaredTypes::voidType() {
+  if (void_ == kNone) {
+    Node node;
+    node.kind = LaidType::Kind::Void;
+    void_ = add(node);
+  }
+  return void_;
+}
+
+DeclaredTypes::Id DeclaredTypes::function() {
+  if (function_ == kNone) {
+    Node node;
+    node.kind = LaidType::Kind::Function;
+    function_ = add(node);
+  }
+  return function_;
+}
+
+DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
+  Node node;
+  node.kind = type.kind;
+  node.scalar = type.scalar;
+  node.isBool = type.isBool;
+  node.compilersDiffer = type.compilersDiffer;
+  node.size = type.size;
+  node.align = type.align;
+  if (type.owner != nullptr) node.foreign = type;
+  return add(node);
+}
+
+DeclaredTypes::Id DeclaredTypes::array(Id element, std::uint64_t count, bool flexible) {
+  const LaidType of = laid(element);
+  Node node;
+  node.kind = LaidType::Kind::Array;
+  node.element = element;
+  node.flexible = flexible;
+  node.compilersDiffer = of.compilersDiffer;
+  node.align = of.align;
+  // Unknown when the element's size is, or when it does not fit the 32-bit size_t.
+  std::uint64_t size = 0;
+  if (!flexible && of.size != 0 && !__builtin_mul_overflow(of.size, count, &size) && size <= 0xFFFFFFFFu) {
+    node.size = size;
+  }
+  return add(node);
+}
+
+DeclaredTypes::Id DeclaredTypes::withAlignment(Id type, std::uint32_t align) {
+  Node node = nodes_[type];
+  if (node.kind == LaidType::Kind::Record) {
+    // The record's own layout, read now: a typedef of an incomplete record
+    // with an alignment of its own has no layout.
+    const LaidType of = laid(type);
+    node.kind = LaidType::Kind::Other;
+    node.record = UINT32_MAX;
+    node.size = of.size;
+    node.compilersDiffer = of.compilersDiffer;
+    node.foreign = of;
+    node.foreign->align = of.size != 0 ? align : 0;
+  } else if (node.foreign) {
+    node.foreign->align = align;
+  }
+  node.align = align;
+  return add(std::move(node));
+}
+
+DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
+  Node node = nodes_[type];
+  if (node.kind == LaidType::Kind::Record) {
+    records_[node.record].compilersDiffer = true;
+    return type;
+  }
+  node.compilersDiffer = true;
+  return add(std::move(node));
+}
+
+DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
+  std::string key;
+  if (!tag.empty()) {
+    key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
+    if (const auto found = names_.find(key); found != names_.end()) return found->second;
+  }
+  Record record;
+  record.isUnion = isUnion;
+  record.hasTag = !tag.empty();
+  record.elsewhere = elsewhere;
+  records_.push_back(std::move(record));
+  Node node;
+  node.kind = LaidType::Kind::Record;
+  node.record = static_cast<std::uint32_t>(records_.size() - 1);
+  const Id id = add(node);
+  if (!key.empty()) names_[key] = id;
+  return id;
+}
+
+DeclaredTypes::Id DeclaredTypes::recordForBody(bool isUnion, std::string_view tag) {
+  const Id id = record(isUnion, tag);
+  if (!records_[nodes_[id].record].complete) return id;
+  // A second body for the tag is an error in C; the later one is read as new.
+  const std::string key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
+  names_.erase(key);
+  return record(isUnion, tag);
+}
+
+void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const FieldShape& attributes) {
+  Record& into = records_[nodes_[record].record];
+  const auto index = static_cast<std::uint32_t>(into.members.size());
+  into.members.push_back({std::string(name), type, attributes, {}});
+  if (!name.empty()) {
+    into.names.emplace(name, index);
+    return;
+  }
+  // The members of an anonymous structure or union are found through this
+  // one: its names (its own anonymous members' too) lead to it.
+  const Node& node = nodes_[type];
+  if (node.kind != LaidType::Kind::Record) return;
+  for (const auto& entry : records_[node.record].names) into.names.emplace(entry.first, index);
+}
+
+void DeclaredTypes::complete(Id record, RecordShape shape) {
+  const std::uint32_t index = nodes_[record].record;
+  shape.isUnion = records_[index].isUnion;
+  RecordLayout layout(shape);
+  std::vector<Member>& members = records_[index].members;
+  // A record without a named member: GCC makes it 0 bytes (or lays out its
+  // unnamed bit-fields), MSVC refuses it.
+  const bool named = std::any_of(members.begin(), members.end(), [](const Member& member) {
+    return !member.name.empty() || !member.attributes.isBitField;
+  });
+  bool known = named;
+  bool differ = !named || records_[index].compilersDiffer;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Member& member = members[i];
+    const LaidType type = laid(member.type);
+    const Node& node = nodes_[member.type];
+    differ = differ || type.compilersDiffer;
+    FieldShape field = member.attributes;
+    field.align = type.align;
+    field.size = type.size;
+    const bool flexible = node.kind == LaidType::Kind::Array && node.flexible;
+    // A flexible array member only at the end of a structure.
+    if (flexible && (i + 1 != members.size() || shape.isUnion || type.align == 0)) known = false;
+    if (!flexible && (type.size == 0 || type.align == 0)) known = false;
+    if (field.isBitField && (type.kind != LaidType::Kind::Integer || field.width > type.size * 8)) known = false;
+    if (!known) continue;
+    member.placement = layout.place(field);
+  }
+  Record& done = records_[index];
+  done.complete = true;
+  done.compilersDiffer = differ;
+  done.laidOut = known && !differ && !doubtful_;
+  if (done.laidOut) {
+    const RecordSize size = layout.finish();
+    done.size = size.size;
+    done.align = size.align;
+  }
+}
+
+void DeclaredTypes::name(std::string_view name, Id type) {
+  // A typedef in a group whose condition has no value names a type of no
+  // known layout: the compilers may not both declare it, or not alike
+  // (`#if _MSC_VER ... #else ... #endif`), and the SDK table's type of that
+  // name, if any, may be neither.
+  if (doubtful_) type = foreign(LaidType{});
+  const auto found = names_.find(name);
+  if (found != names_.end()) {
+    found->second = type;
+  } else {
+    names_.emplace(std::string(name), type);
+  }
+}
+
+DeclaredTypes::Id DeclaredTypes::named(std::string_view name) const {
+  const auto found = names_.find(name);
+  return found == names_.end() ? kNone : found->second;
+}
+
+bool DeclaredTypes::isIncompleteRecord(Id type) const {
+  const Node& node = nodes_[type];
+  return node.kind == LaidType::Kind::Record && !records_[node.record].complete;
+}
+
+bool DeclaredTypes::isRecordWithoutTag(Id type) const {
+  const Node& node = nodes_[type];
+  return node.kind == LaidType::Kind::Record && !records_[node.record].hasTag;
+}
+
+LaidType DeclaredTypes::laid(Id type) const {
+  const Node& node = nodes_[type];
+  if (node.foreign) return *node.foreign;
+  if (node.kind == LaidType::Kind::Record) {
+    const Record& record = records_[node.record];
+    if (!record.complete && record.elsewhere != kNone) return laid(record.elsewhere);
+  }
+  LaidType laid;
+  laid.kind = node.kind;
+  laid.scalar = node.scalar;
+  laid.isBool = node.isBool;
+  laid.compilersDiffer = node.compilersDiffer;
+  laid.size = node.compilersDiffer ? 0 : node.size;
+  laid.align = node.compilersDiffer ? 0 : node.align;
+  laid.owner = this;
+  laid.ref = type;
+  if (node.kind == LaidType::Kind::Record) {
+    const Record& record = records_[node.record];
+    laid.compilersDiffer = record.compilersDiffer;
+    laid.size = record.laidOut ? record.size : 0;
+    laid.align = record.laidOut ? record.align : 0;
+  }
+  return laid;
+}
+
+std::optional<LaidType> DeclaredTypes::findType(std::string_view name) const {
+  const Id id = named(name);
+  if (id != kNone) return laid(id);
+  if (fallback_ != nullptr) return fallback_->findType(name);
+  return std::nullopt;
+}
+
+std::optional<LaidMember> DeclaredTypes::findMember(const LaidType& record, std::string_view name) const {
+  if (record.owner != this || record.ref >= nodes_.size()) return std::nullopt;
+  const Node* node = &nodes_[record.ref];
+  LaidMember found;
+  // Down through anonymous members, each of which holds the name; as deep
+  // as the declarations nested them, and no deeper.
+  while (node->kind == LaidType::Kind::Record) {
+    const Record& of = records_[node->record];
+    if (!of.laidOut) return std::nullopt;
+    const auto at = of.names.find(name);
+    if (at == of.names.end()) return std::nullopt;
+    const Member& member = of.members[at->second];
+    found.offset += member.placement.offset;
+    if (!member.name.empty()) {
+      found.isBitField = member.attributes.isBitField;
+      found.bitOffset = member.placement.bitOffset;
+      found.bitWidth = member.attributes.width;
+      found.type = laid(member.type);
+      return found;
+    }
+    node = &nodes_[member.type];
+  }
+  return std::nullopt;
+}
+
+std::optional<LaidType> DeclaredTypes::elementOf(const LaidType& array) const {
+  if (array.owner != this || array.ref >= nodes_.size()) return std::nullopt;
+  const Node& node = nodes_[array.ref];
+  if (node.kind != LaidType::Kind::Array) return std::nullopt;
+  return laid(node.element);
+}
+
+}  // namespace tavrin::csemantics

@@ -1,0 +1,153 @@
+// DeclaredTypes: the types that a text declares, with their layouts.
+//
+//   struct S1 { char a; int b; };  typedef struct S1 *PS1;
+//     -> "struct S1": a structure of 8 bytes aligned to 4, a at 0, b at 4;
+//        "PS1": a pointer
+//
+// The declaration reader (DeclarationReader.h) builds it while it reads;
+// every evaluation after that point finds the text's types here before the
+// SDK table's (TypeLookup.h). A type is a node of a graph, named by its
+// index: a typedef names a node, a tag names a record's node, and a record
+// declared before its body (`struct S;`, `struct S *next;`) is the same node
+// once its body comes, so that what named it sees the layout. A record's
+// layout is computed once, when its body and attributes are read
+// (RecordLayout.h); a record with a member whose layout is not known (an
+// incomplete type, a type of the SDK whose alignment the table does not
+// give, a long double) has none. Names are copied in, so that the table
+// outlives the tokens it was read from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csemantics/RecordLayout.h"
+#include "csemantics/TypeLookup.h"
+
+namespace tavrin::csemantics {
+
+class DeclaredTypes final : public TypeLookup {
+  // Names are looked up by view, without a string made for each lookup.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  };
+  template <typename T>
+  using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+ public:
+  using Id = std::uint32_t;
+  static constexpr Id kNone = UINT32_MAX;
+
+  DeclaredTypes() = default;
+  DeclaredTypes(const DeclaredTypes&) = delete;  // LaidTypes point at their table
+  DeclaredTypes& operator=(const DeclaredTypes&) = delete;
+
+  // Types of C and of other tables, as nodes.
+  Id scalar(LaidType::Kind kind, CType type, bool isBool = false);
+  Id pointer() { return scalar(LaidType::Kind::Pointer, kPointer); }
+  Id voidType();
+  Id function();
+  // A type whose layout another lookup gives (an SDK type): its size and
+  // alignment, 0 where not known.
+  Id foreign(const LaidType& type);
+  // `count` elements of `element`; `flexible` for a flexible array member (`[]`).
+  Id array(Id element, std::uint64_t count, bool flexible);
+  // `type` with another alignment, as a typedef's `aligned` attribute gives
+  // it (which may lower it).
+  Id withAlignment(Id type, std::uint32_t align);
+  // `type` with no size here, since GCC and MSVC lay it out differently.
+  Id compilersDiffer(Id type);
+
+  // The record that `struct TAG` or `union TAG` names, made incomplete when
+  // the text has not declared it yet; a new anonymous one for an empty tag.
+  // `elsewhere`, if not kNone, is the type another table gives the tag: it
+  // stands for the record until the text gives it a body.
+  Id record(bool isUnion, std::string_view tag, Id elsewhere = kNone);
+  // The record that a body with this tag declares: the incomplete one of
+  // that name, or a new one.
+  Id recordForBody(bool isUnion, std::string_view tag);
+  // A member of the record being declared; `name` is empty for an anonymous
+  // structure or union, whose members are then found through this one.
+  void addMember(Id record, std::string_view name, Id type, const FieldShape& attributes);
+  // The body is read: lays the record out with `shape` (isUnion is the record's own).
+  void complete(Id record, RecordShape shape);
+
+  // A typedef's name, or `enum TAG`, for `type`. A later declaration of the
+  // name wins, as it would after a compiler's error.
+  void name(std::string_view name, Id type);
+  // The node that the text's `name` names, or kNone.
+  [[nodiscard]] Id named(std::string_view name) const;
+
+  // What `type` is, as an evaluation sees it.
+  [[nodiscard]] LaidType laid(Id type) const;
+  // Whether `type` is a structure or union whose body has not been read.
+  [[nodiscard]] bool isIncompleteRecord(Id type) const;
+  [[nodiscard]] bool isRecordWithoutTag(Id type) const;
+
+  // While set, what is declared has no layout: the declarations stand in a
+  // group whose condition has no value, and may not be the compiler's.
+  void setDoubtful(bool doubtful) { doubtful_ = doubtful; }
+
+  // A lookup asked for the names that the text does not declare (the SDK's
+  // records, once a table has them); it must outlive this table.
+  void setFallback(const TypeLookup* fallback) { fallback_ = fallback; }
+  [[nodiscard]] const TypeLookup* fallback() const { return fallback_; }
+
+  // TypeLookup
+  [[nodiscard]] std::optional<LaidType> findType(std::string_view name) const override;
+  [[nodiscard]] std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const override;
+  [[nodiscard]] std::optional<LaidType> elementOf(const LaidType& array) const override;
+
+ private:
+  struct Node {
+    LaidType::Kind kind = LaidType::Kind::Other;
+    CType scalar = kInt;
+    bool isBool = false;
+    bool compilersDiffer = false;
+    bool flexible = false;  // an array without a bound
+    std::uint64_t size = 0;
+    std::uint32_t align = 0;
+    Id element = kNone;               // Array
+    std::uint32_t record = UINT32_MAX;  // Record: index in records_
+    std::optional<LaidType> foreign;    // a type another lookup answers for
+  };
+  struct Member {
+    std::string name;  // empty: an anonymous structure or union
+    Id type = kNone;
+    FieldShape attributes;  // isBitField, width, packed and aligned as declared
+    Placement placement;
+  };
+  struct Record {
+    bool isUnion = false;
+    bool hasTag = false;
+    bool complete = false;  // its body is read
+    bool laidOut = false;   // and its layout is known
+    bool compilersDiffer = false;
+    std::uint64_t size = 0;
+    std::uint32_t align = 0;
+    Id elsewhere = kNone;  // what stands for it until its body is read
+    std::vector<Member> members;
+    // Each member's name, and each name of an anonymous member's members,
+    // by the index of the member of this record that holds it.
+    NameMap<std::uint32_t> names;
+  };
+
+  Id add(Node node);
+
+  std::vector<Node> nodes_;
+  std::vector<Record> records_;
+  NameMap<Id> names_;
+  std::unordered_map<std::uint64_t, Id> scalars_;  // basic types, made once
+  Id void_ = kNone;
+  Id function_ = kNone;
+  const TypeLookup* fallback_ = nullptr;
+  bool doubtful_ = false;
+};
+
+}  // namespace tavrin::csemantics
