@@ -26,6 +26,7 @@ add_custom_command(
           --compiler "${TAVRIN_I686_GCC}"
   DEPENDS "${PROJECT_SOURCE_DIR}/scripts/generate-sdk-table.py"
           "${PROJECT_SOURCE_DIR}/scripts/compiler_oracle.py"
+          "${PROJECT_SOURCE_DIR}/scripts/dwarf_layouts.py"
           "${TAVRIN_I686_GCC}"
   DEPFILE "${CMAKE_BINARY_DIR}/generated/WindowsSdkTable.d"
   COMMENT "Generating the Windows SDK table from the mingw-w64 headers"
