@@ -31,7 +31,7 @@ record out, never with a guess.
 import os
 import re
 
-from compiler_oracle import CompilerFailure, run
+from compiler_oracle import CompilerFailure, PreludeFailure, failing_lines, run
 
 _DIE = re.compile(r"^ <(\d+)><([0-9a-f]+)>: Abbrev Number: (\d+)(?: \((DW_TAG_\w+)\))?")
 _ATTRIBUTE = re.compile(r"^    <[0-9a-f]+>\s+(DW_AT_\w+)\s*: ?(.*)$")
@@ -106,11 +106,18 @@ class Record:
 
 class Layouts:
     """`records`: name -> Record (a typedef name and a tag share one Record);
-    `files`: the unit's line table, index -> path."""
+    `declared`: name -> the index in `files` of the file whose declaration
+    gives the record that name (the typedef's, for a typedef name); `files`:
+    the unit's line table, index -> path (with with_files only)."""
 
-    def __init__(self, records, files):
+    def __init__(self, records, declared, files):
         self.records = records
+        self.declared = declared
         self.files = files
+
+    def declared_in(self, name):
+        """The path of the file that declares `name`, or None."""
+        return self.files.get(self.declared.get(name))
 
 
 def parse_dies(text):
@@ -278,7 +285,8 @@ class _Reader:
                 if subrange.tag != "DW_TAG_subrange_type":
                     continue
                 n = self.count(_Single(subrange))
-                bounds += f"[{n}]" if n else "[]"
+                bounds += "[]" if n == 0 and not ({"DW_AT_count", "DW_AT_upper_bound"} & subrange.attributes.keys()) \
+                    else f"[{n}]"
             return self.spell(die.reference(), names, inner + bounds, depth + 1)
         if tag == "DW_TAG_subroutine_type":
             parameters = []
@@ -334,17 +342,20 @@ def read_layouts(info_text, line_text=""):
     offsets = {id(die): offset for offset, die in dies.items()}
     names = {}        # record DIE offset -> the name spellings use
     aliases = []      # (name, record DIE offset)
+    declared = {}     # name -> decl_file
     for die in all_dies(roots):
         offset = offsets[id(die)]
         if die.tag in _RECORD_TAGS and die.name() and "DW_AT_declaration" not in die.attributes:
             name = f"{_RECORD_TAGS[die.tag]} {die.name()}"
             names[offset] = name
             aliases.append((name, offset))
+            declared[name] = die.integer("DW_AT_decl_file")
         elif die.tag == "DW_TAG_typedef" and die.name():
             target = reader.strip(die.reference())
             if target is not None and target.tag in _RECORD_TAGS and "DW_AT_declaration" not in target.attributes:
                 target_offset = offsets[id(target)]
                 aliases.append((die.name(), target_offset))
+                declared[die.name()] = die.integer("DW_AT_decl_file")
                 if target_offset not in names or not dies[target_offset].name():
                     names.setdefault(target_offset, die.name())
 
@@ -364,6 +375,7 @@ def read_layouts(info_text, line_text=""):
             names[target_offset] = f"{owner}.{path}"
             c_types[target_offset] = f"__typeof__((({c_types[offset]} *)0)->{path})"
             aliases.append((names[target_offset], target_offset))
+            declared[names[target_offset]] = declared.get(owner)
             pending.append((target_offset, names[target_offset]))
 
     records = {}
@@ -383,7 +395,7 @@ def read_layouts(info_text, line_text=""):
         records[name] = record
     for name in clashes:
         del records[name]
-    return Layouts(records, files)
+    return Layouts(records, {name: declared.get(name) for name in records}, files)
 
 
 def _member_dies(record, reader):
@@ -497,6 +509,48 @@ def compile_layouts(compiler, flags, source, work, cwd=None, with_files=False):
         if status != 0:
             raise CompilerFailure(stderr[-4000:])
     return read_layouts(info, lines)
+
+
+def layouts_of(compiler, flags, prelude, entries, work_path, first_errors=None, timeout=300):
+    """Compiles `prelude` and then `entries` (key -> a line of C) with
+    debugging information, dropping the entries that the compiler rejects as
+    compiler_oracle.evaluate does, and reads the unit's Layouts with its
+    files. Returns (layouts, rejected keys). Only the records that the unit
+    uses are in its debugging information: each entry should use the types it
+    asks about (`T *tavrin_r_1;`)."""
+    pending = dict(entries)
+    rejected = set()
+    source = work_path + ".c"
+    objects = work_path + ".o"
+    first_line = prelude.count("\n") + 1
+    for round_number in range(len(pending) + 1):
+        owner = []
+        with open(source, "w", encoding="latin-1") as out:
+            out.write(prelude)
+            for key, piece in pending.items():
+                out.write(piece + "\n")
+                owner.extend([key] * (piece.count("\n") + 1))
+        limit = [f"-fmax-errors={first_errors}"] if first_errors and round_number == 0 else ["-fmax-errors=0"]
+        status, _, stderr = run([compiler, *flags, *limit, "-g", "-gdwarf-5", "-c", "-o", objects, source],
+                                timeout=timeout)
+        if status == 0:
+            break
+        bad, unexplained = failing_lines(stderr, source, first_line)
+        if unexplained is not None:
+            raise PreludeFailure(f"{source}: {unexplained}")
+        bad_keys = {owner[n - first_line] for n in bad if n - first_line < len(owner)}
+        if not bad_keys:
+            raise CompilerFailure(f"{compiler} failed on {source} with no line to drop:\n{stderr[-4000:]}")
+        for key in bad_keys:
+            del pending[key]
+        rejected |= bad_keys
+    else:
+        raise CompilerFailure(f"{compiler} still fails on {source} with every line dropped")
+    objdump = _objdump(compiler)
+    status, info, stderr = run([objdump, "--dwarf=info", "--dwarf=rawline", objects], timeout=timeout)
+    if status != 0:
+        raise CompilerFailure(stderr[-4000:])
+    return read_layouts(info, info), rejected
 
 
 def _objdump(compiler):

@@ -15,8 +15,9 @@
 // The generated table also has an index of each array by the hash of its
 // names, so that a lookup reads a few lines of a small array of hashes and,
 // when it finds the name, the one entry: a search through the names
-// themselves would page in much of the table's 9 MB over a few thousand
-// lookups, most of which (the source's own names) miss.
+// themselves would page in much of the table's 16 MB (natively; 6 MB of them
+// the records and their members) over a few thousand lookups, most of which
+// (the source's own names) miss.
 #pragma once
 
 #include <cstdint>
