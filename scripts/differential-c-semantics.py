@@ -415,17 +415,19 @@ def record_candidates(text):
                     candidates.add(f"{token} {tokens[j]}")
                 j += 1
         elif token == "typedef":
-            depth = 0
-            for j in range(i + 1, min(n, i + 100000)):
+            # The names it declares stand outside braces and parentheses,
+            # before a comma or the semicolon: `} RECT, *PRECT;`.
+            braces = parentheses = 0
+            for j in range(i + 1, n):
                 t = tokens[j]
-                if t == "{":
-                    depth += 1
-                elif t == "}":
-                    depth -= 1
-                elif t == ";" and depth <= 0:
+                if t in ("{", "}"):
+                    braces += 1 if t == "{" else -1
+                elif t in ("(", ")"):
+                    parentheses += 1 if t == "(" else -1
+                elif t == ";" and braces <= 0:
                     break
-                elif depth == 0 and _NAME.match(t) and t not in _NOT_NAMES \
-                        and tokens[j - 1] not in ("struct", "union", "enum"):
+                elif braces == 0 and parentheses == 0 and _NAME.match(t) and t not in _NOT_NAMES \
+                        and j + 1 < n and tokens[j + 1] in (",", ";"):
                     candidates.add(t)
     return sorted(candidates)
 
@@ -605,8 +607,11 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
         figures.headers["failing the test's own compile"] += 1
         figures.failed_headers.append(f"{os.path.basename(path)} ({str(failure).splitlines()[-1][:200]})")
     try:
-        with open(path, "rb") as source:
-            compare_layouts(tavrin, compiler, work, path, source.read(), figures)
+        if figures.headers["not compiling"]:
+            figures.layout_headers["not compiling"] += 1  # in no way, as the macros have shown
+        else:
+            with open(path, "rb") as source:
+                compare_layouts(tavrin, compiler, work, path, source.read(), figures)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures.layout_headers["failing the test's own compile"] += 1
         figures.failed_headers.append(f"{os.path.basename(path)} (layouts: {str(failure).splitlines()[-1][:200]})")
