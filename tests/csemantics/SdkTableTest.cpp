@@ -244,6 +244,7 @@ const struct RecordCase {
     {"LDT_ENTRY"sv, 8, 4},
     {"IMAGE_ARCHITECTURE_HEADER"sv, 8, 4},       // bit-fields of two types
     {"ACTIVATION_CONTEXT_COMPATIBILITY_INFORMATION"sv, 4, 4},  // ends in a flexible array
+    {"DVD_COPY_PROTECT_KEY"sv, 24, 8},                            // ends in an array of length 0
 };
 
 TEST(SdkTableTest, RecordsWithTheCompilersSizeAndAlignment) {
@@ -317,6 +318,7 @@ const struct MemberCase {
     {"IMAGE_ARCHITECTURE_HEADER"sv, "FirstEntryRVA"sv, 4, 4, 0, 0, "DWORD"sv},
     {"ACTIVATION_CONTEXT_COMPATIBILITY_INFORMATION"sv, "Elements"sv, 4, 0, 0, 0,
      "COMPATIBILITY_CONTEXT_ELEMENT[]"sv},
+    {"DVD_COPY_PROTECT_KEY"sv, "KeyData"sv, 24, 0, 0, 0, "UCHAR[0]"sv},
 };
 
 TEST(SdkTableTest, MembersWithTheCompilersOffsetsAndBits) {
