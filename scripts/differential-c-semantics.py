@@ -385,10 +385,6 @@ long register restrict return short signed sizeof static struct switch typedef u
 volatile while _Bool _Complex __int64 __int32 __int16 __int8 __stdcall __cdecl __fastcall
 __attribute__ __declspec __extension__ __inline __restrict __const __volatile __signed __unsigned
 """.split())
-# A text without a structure's body or a typedef of one declares no record
-# (a typedef of a typedef name of one, which would, is rare enough to leave):
-# its unit is not compiled for layouts.
-_DECLARES_RECORD = re.compile(rb"\b(?:struct|union)\b[^;{}]*\{|\btypedef\s+(?:struct|union)\b")
 # How deep the members of records that C gives no name are followed (u.s.x).
 _LAYOUT_DEPTH = 8
 
@@ -465,7 +461,7 @@ def ask_layouts(compiler, work, path, text):
     (None, None) when no way compiles, ([], None) when there is nothing to
     ask."""
     candidates = record_candidates(text)
-    if not candidates or not _DECLARES_RECORD.search(strip_comments(text)):
+    if not candidates:
         return [], None
     header = os.path.basename(path)
     folder = os.path.join(work, _LAYOUT_FOLDER)
