@@ -33,6 +33,7 @@ add_custom_command(
   DEPENDS "${PROJECT_SOURCE_DIR}/scripts/generate-sdk-table.py"
           "${PROJECT_SOURCE_DIR}/scripts/compiler_oracle.py"
           "${PROJECT_SOURCE_DIR}/scripts/sdk-table-cache.py"
+          "${PROJECT_SOURCE_DIR}/scripts/dwarf_layouts.py"
           "${TAVRIN_I686_GCC}"
   DEPFILE "${CMAKE_BINARY_DIR}/generated/WindowsSdkTable.d"
   COMMENT "Windows SDK table: from the tree's cache, or generated from the mingw-w64 headers"

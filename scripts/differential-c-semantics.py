@@ -53,6 +53,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compiler_oracle  # noqa: E402
+import dwarf_layouts  # noqa: E402
 
 _FLAGS = ["-std=gnu17", "-fno-diagnostics-show-caret", "-fdiagnostics-color=never"]
 # A header that does not compile stops at its first errors rather than after thousands.
@@ -221,11 +222,15 @@ def select_names(path, definitions, macros, before):
 
 # ---------------------------------------------------------------- the compiler's side
 
-def prepare_precompiled_windows_h(compiler, work):
+def prepare_precompiled_windows_h(compiler, work, debug=()):
+    """The precompiled windows.h in `work`; `debug` holds the debugging
+    options of the units that include it (a precompiled header serves units
+    compiled with its own options)."""
+    os.makedirs(work, exist_ok=True)
     header = os.path.join(work, "tavrin_windows.h")
     with open(header, "w") as out:
         out.write("#include <windows.h>\n")
-    status, _, stderr = compiler_oracle.run([compiler, *_FLAGS, "-x", "c-header", header,
+    status, _, stderr = compiler_oracle.run([compiler, *_FLAGS, *debug, "-x", "c-header", header,
                                              "-o", header + ".gch"])
     if status != 0:
         raise compiler_oracle.CompilerFailure(stderr)
@@ -357,6 +362,184 @@ def convert(tavrin, path):
     return lines
 
 
+# ---------------------------------------------------------------- layouts
+
+# The layout figures are reported in every run. Their targets (at least 99%
+# of the sizes and offsets exact, no different number, no probe without a
+# line) are enforced once the converter reads the text's own types: set this
+# to True, or pass --layout-targets.
+LAYOUT_TARGETS_ENFORCED = False
+_LAYOUT_TARGET = 0.99
+# Units that layouts are read from carry debugging information, and include
+# a windows.h precompiled with the same options, from this folder of the work
+# folder (a quoted #include looks beside the unit first).
+_LAYOUT_DEBUG = ("-g", "-gdwarf-5")
+_LAYOUT_FOLDER = "layouts"
+_LAYOUT_PREFIX = "TAVRIN_LAYOUT_"
+_LAYOUT_MODES = (("after windows.h", '#include "tavrin_windows.h"\n'), ("alone", ""))
+_TOKEN = re.compile(rb'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|[A-Za-z_$][\w$]*|\.?\d[\w.]*|\S')
+_NAME = re.compile(r"^[A-Za-z_$][\w$]*$")
+_NOT_NAMES = set("""
+auto break case char const continue default do double else enum extern float for goto if inline int
+long register restrict return short signed sizeof static struct switch typedef union unsigned void
+volatile while _Bool _Complex __int64 __int32 __int16 __int8 __stdcall __cdecl __fastcall
+__attribute__ __declspec __extension__ __inline __restrict __const __volatile __signed __unsigned
+""".split())
+# How deep the members of records that C gives no name are followed (u.s.x).
+_LAYOUT_DEPTH = 8
+
+
+def record_candidates(text):
+    """The names that the header's own text may declare a structure or union
+    under: every `struct X` and `union X` (each name after the keyword up to
+    the body, so that `struct DECLSPEC_UUID("...") IFoo` gives IFoo), and
+    every name of a typedef declaration outside braces. Generous on purpose:
+    the compiler says which are records, and which this header declares."""
+    lines = [line for line in strip_comments(text).split(b"\n") if not line.lstrip().startswith(b"#")]
+    tokens = [t.decode("latin-1") for t in _TOKEN.findall(b"\n".join(lines))]
+    candidates = set()
+    n = len(tokens)
+    for i, token in enumerate(tokens):
+        if token in ("struct", "union"):
+            j = i + 1
+            while j < n and _NAME.match(tokens[j]):
+                if j + 1 < n and tokens[j + 1] == "(":
+                    depth, j = 0, j + 1
+                    while j < n:
+                        depth += {"(": 1, ")": -1}.get(tokens[j], 0)
+                        j += 1
+                        if depth == 0:
+                            break
+                    continue
+                if tokens[j] not in _NOT_NAMES:
+                    candidates.add(f"{token} {tokens[j]}")
+                j += 1
+        elif token == "typedef":
+            # The names it declares stand outside braces and parentheses,
+            # before a comma or the semicolon: `} RECT, *PRECT;`.
+            braces = parentheses = 0
+            for j in range(i + 1, n):
+                t = tokens[j]
+                if t in ("{", "}"):
+                    braces += 1 if t == "{" else -1
+                elif t in ("(", ")"):
+                    parentheses += 1 if t == "(" else -1
+                elif t == ";" and braces <= 0:
+                    break
+                elif braces == 0 and parentheses == 0 and _NAME.match(t) and t not in _NOT_NAMES \
+                        and j + 1 < n and tokens[j + 1] in (",", ";"):
+                    candidates.add(t)
+    return sorted(candidates)
+
+
+def layout_probes(layouts, names):
+    """For each record name, its size and the offset of each named member,
+    through the members of records that C gives no name (u.LowPart):
+    a list of (record, expression, the compiler's value). Bit-fields have no
+    offset in C."""
+    probes = []
+    for name in names:
+        record = layouts.records[name]
+        probes.append((name, f"sizeof({name})", record.size))
+        stack = [(record, "", 0, 0)]
+        while stack:
+            current, prefix, base, depth = stack.pop()
+            for member in current.members:
+                if member.bit_width:
+                    continue
+                path = prefix + member.name
+                probes.append((name, f"__builtin_offsetof({name}, {path})", base + member.offset))
+                inner = layouts.records.get(member.type)
+                if inner is not None and "." in member.type and depth < _LAYOUT_DEPTH:
+                    stack.append((inner, path + ".", base + member.offset, depth + 1))
+    return probes
+
+
+def ask_layouts(compiler, work, path, text):
+    """The probes of the records that the header's own text declares, with
+    the compiler's values, and the way it compiled: (probes, mode), or
+    (None, None) when no way compiles, ([], None) when there is nothing to
+    ask."""
+    candidates = record_candidates(text)
+    if not candidates:
+        return [], None
+    header = os.path.basename(path)
+    folder = os.path.join(work, _LAYOUT_FOLDER)
+    entries = {name: f"{name} *tavrin_r_{i};" for i, name in enumerate(candidates)}
+    own_path = os.path.realpath(path)
+    for mode, prelude in _LAYOUT_MODES:
+        try:
+            layouts, _ = dwarf_layouts.layouts_of(
+                compiler, [*_FLAGS, "-I", folder], prelude + f"#include <{header}>\n", entries,
+                os.path.join(folder, re.sub(r"\W", "_", header) + "-" + mode.split()[0]),
+                first_errors=_FIRST_ERRORS)
+        except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired):
+            continue
+        own = sorted(name for name in candidates
+                     if name in layouts.records and layouts.declared_in(name) is not None
+                     and os.path.realpath(layouts.declared_in(name)) == own_path)
+        return layout_probes(layouts, own), mode
+    return None, None
+
+
+def layout_source(text, probes):
+    """The header's own text with one definition per probe after it."""
+    out = bytearray(text)
+    if out and not out.endswith(b"\n"):
+        out += b"\n"
+    for i, (_, expression, _) in enumerate(probes):
+        out += f"#define {_LAYOUT_PREFIX}{i} {expression}\n".encode("latin-1")
+    return bytes(out)
+
+
+def classify_layouts(probes, converted):
+    """Each probe's outcome against tavrin's lines (convert()): "same",
+    "cannot", "no line" or "different", with the line's reason or number."""
+    outcomes = []
+    for i, (record, expression, expected) in enumerate(probes):
+        line = converted.get(f"{_LAYOUT_PREFIX}{i}")
+        if line is None:
+            outcomes.append(("no line", None))
+        elif line[0] == "number" and line[1] == expected:
+            outcomes.append(("same", None))
+        elif line[0] == "cannot":
+            outcomes.append(("cannot", line[1]))
+        else:
+            shown = line[1] if line[0] == "number" else line[1].decode("gbk", errors="replace")
+            outcomes.append(("different", shown))
+    return outcomes
+
+
+def compare_layouts(tavrin, compiler, work, path, text, figures):
+    """Adds the header's layout figures to `figures`."""
+    header = os.path.basename(path)
+    probes, mode = ask_layouts(compiler, work, path, text)
+    if probes is None:
+        figures.layout_headers["not compiling"] += 1
+        return
+    if not probes:
+        figures.layout_headers["declaring no record"] += 1
+        return
+    figures.layout_headers[f"compiling {mode}"] += 1
+    figures.counts["layout records"] += len({record for record, _, _ in probes})
+    source = os.path.join(work, _LAYOUT_FOLDER, re.sub(r"\W", "_", header) + "-probes.h")
+    with open(source, "wb") as out:
+        out.write(layout_source(text, probes))
+    converted = convert(tavrin, source)
+    for (record, expression, expected), (outcome, detail) in zip(probes, classify_layouts(probes, converted)):
+        figures.counts["layout probes"] += 1
+        figures.counts[f"layout {outcome}"] += 1
+        if outcome == "cannot":
+            category = remark_category(detail)
+            figures.layout_misses[category] += 1
+            if len(figures.layout_miss_examples[category]) < 3:
+                figures.layout_miss_examples[category].append(f"{header}: {expression} -> {expected}")
+        elif outcome == "different":
+            figures.layout_wrong.append(f"{header}: {expression}: compiler {expected}, tavrin {detail}")
+        elif outcome == "no line" and len(figures.layout_no_lines) < 20:
+            figures.layout_no_lines.append(f"{header}: {expression}")
+
+
 # ---------------------------------------------------------------- comparison
 
 class Figures:
@@ -372,6 +555,11 @@ class Figures:
         self.failed_headers = []
         self.skipped = collections.Counter()  # reason -> names not compared
         self.skipped_examples = collections.defaultdict(list)
+        self.layout_headers = collections.Counter()
+        self.layout_wrong = []     # layout probes with a different number
+        self.layout_no_lines = []  # layout probes without a line, up to 20
+        self.layout_misses = collections.Counter()
+        self.layout_miss_examples = collections.defaultdict(list)
 
     def skip(self, header, skipped):
         """Counts the names of a header that are not compared, by reason."""
@@ -395,6 +583,12 @@ class Figures:
         for reason, examples in other.skipped_examples.items():
             room = 3 - len(self.skipped_examples[reason])
             self.skipped_examples[reason] += examples[:max(room, 0)]
+        self.layout_headers.update(other.layout_headers)
+        self.layout_wrong += other.layout_wrong
+        self.layout_no_lines += other.layout_no_lines[:max(20 - len(self.layout_no_lines), 0)]
+        self.layout_misses.update(other.layout_misses)
+        for key, examples in other.layout_miss_examples.items():
+            self.layout_miss_examples[key] += examples[:max(3 - len(self.layout_miss_examples[key]), 0)]
 
 
 def remark_category(remark):
@@ -412,6 +606,15 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
         figures = Figures()
         figures.headers["failing the test's own compile"] += 1
         figures.failed_headers.append(f"{os.path.basename(path)} ({str(failure).splitlines()[-1][:200]})")
+    try:
+        if figures.headers["not compiling"]:
+            figures.layout_headers["not compiling"] += 1  # in no way, as the macros have shown
+        else:
+            with open(path, "rb") as source:
+                compare_layouts(tavrin, compiler, work, path, source.read(), figures)
+    except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
+        figures.layout_headers["failing the test's own compile"] += 1
+        figures.failed_headers.append(f"{os.path.basename(path)} (layouts: {str(failure).splitlines()[-1][:200]})")
     if verbose:
         print(f"{time.monotonic() - started:6.2f} s  {os.path.basename(path)}  {dict(figures.headers)}",
               file=sys.stderr, flush=True)
@@ -556,6 +759,15 @@ def report(figures, seconds, cpu_seconds):
                " the header's own #define lines):")
     for reason, count in sorted(figures.skipped.items()):
         out.append(f"  {count:6d}  {reason}, e.g. " + ", ".join(figures.skipped_examples[reason]))
+    probes = c["layout probes"]
+    compiled = sum(v for k, v in figures.layout_headers.items() if k.startswith("compiling"))
+    out.append(f"Layouts of the structures and unions (and typedefs of them) that each header declares: "
+               f"{c['layout records']} records in {compiled} headers; "
+               f"sizeof and offsetof: {probes}; the compiler's value: {c['layout same']} "
+               f"({percentage(c['layout same'], probes)}); cannot be evaluated: {c['layout cannot']}; "
+               f"different number: {c['layout different']}; no line: {c['layout no line']}"
+               + ("" if LAYOUT_TARGETS_ENFORCED else " (targets not enforced yet)"))
+    out.append("Headers for layouts: " + ", ".join(f"{v} {k}" for k, v in sorted(figures.layout_headers.items())))
     out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds:.1f} s CPU (compiler and tavrin-convert)")
     out.append("")
     out.append(f"Different numbers ({len(figures.wrong)}), every one:")
@@ -580,6 +792,16 @@ def report(figures, seconds, cpu_seconds):
                " condition differs from the compiler's, up to 20:")
     out += ["  " + w for w in figures.no_lines[:20]]
     out.append("")
+    out.append(f"Layouts with a different number ({len(figures.layout_wrong)}), every one:")
+    out += ["  " + w for w in figures.layout_wrong]
+    out.append(f"Layout probes without a line ({c['layout no line']}), up to 20:")
+    out += ["  " + w for w in figures.layout_no_lines]
+    out.append("Layout probes that cannot be evaluated, the 10 most frequent reasons, with examples:")
+    for category, count in figures.layout_misses.most_common(10):
+        out.append(f"  {count:6d}  {category}")
+        for example in figures.layout_miss_examples[category][:2]:
+            out.append(f"            {example}")
+    out.append("")
     out.append(f"Headers that do not compile ({len(figures.failed_headers)}): " + " ".join(sorted(figures.failed_headers)))
     return "\n".join(out) + "\n"
 
@@ -595,6 +817,20 @@ def targets_met(figures):
         problems.append("a string that cannot be a one-line text is written as one")
     if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:
         problems.append("fewer than 99% of the string macros get the compiler's text")
+    if LAYOUT_TARGETS_ENFORCED:
+        problems += layout_problems(figures)
+    return problems
+
+
+def layout_problems(figures):
+    c = figures.counts
+    problems = []
+    if c["layout probes"] == 0 or c["layout same"] < _LAYOUT_TARGET * c["layout probes"]:
+        problems.append("fewer than 99% of the sizes and offsets get the compiler's value")
+    if figures.layout_wrong:
+        problems.append("a size or an offset gets a different number")
+    if c["layout no line"]:
+        problems.append("a size or an offset gets no line")
     return problems
 
 
@@ -607,7 +843,11 @@ def main():
     parser.add_argument("--report", help="also write the figures to this file")
     parser.add_argument("--only", help="only the headers whose file name matches this pattern")
     parser.add_argument("--verbose", action="store_true", help="time each header on standard error")
+    parser.add_argument("--layout-targets", action="store_true",
+                        help="enforce the layout targets too (LAYOUT_TARGETS_ENFORCED)")
     args = parser.parse_args()
+    global LAYOUT_TARGETS_ENFORCED
+    LAYOUT_TARGETS_ENFORCED = LAYOUT_TARGETS_ENFORCED or args.layout_targets
 
     started = time.monotonic()
     cpu_before = os.times()
@@ -617,6 +857,7 @@ def main():
     figures = Figures()
     with tempfile.TemporaryDirectory(prefix="tavrin-differential-") as work:
         prepare_precompiled_windows_h(args.compiler, work)
+        prepare_precompiled_windows_h(args.compiler, os.path.join(work, _LAYOUT_FOLDER), _LAYOUT_DEBUG)
         preludes = {mode: Prelude(args.compiler, work, mode, prelude) for mode, prelude in _MODES}
         if any(prelude.macros is None for prelude in preludes.values()):
             raise compiler_oracle.CompilerFailure("the preludes do not preprocess")

@@ -24,8 +24,19 @@ table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
   (sizeof, __builtin_classify_type, (T)-1 < 0). A typedef of a type whose
   size C does not give (void, a function type, a struct never completed) is
   kept with kind Other and size 0, so that a cast to it still reads as a cast.
+- Records: the layout of every complete structure and union, under its tag
+  ("struct _RECT") and under each typedef name of it ("RECT"), read from the
+  debugging information that the compiler writes for the unit
+  (dwarf_layouts.py: sizes, offsets, bit positions, member types) with the
+  alignment asked of it (__alignof__). The members of an anonymous member are
+  listed in its place, with their own offsets, as C names them; a record
+  that C gives no name (the type of `struct {...} u;`) is named for the
+  member, "union _LARGE_INTEGER.u", and a member's type names it so. A
+  record whose tag or typedef name the type table holds with another size is
+  left out.
 
-The output is a C++ source with three sorted constexpr arrays, an index of
+The output is a C++ source with four sorted constexpr arrays and the members
+that the records' spans point into, an index of
 each by the hash of its names (SdkTable.h), and windowsSdkTable(). It depends
 only on the compiler and its headers: names are sorted by their bytes and
 each appears once, so the same compiler gives the same file byte for byte.
@@ -41,6 +52,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compiler_oracle  # noqa: E402
+import dwarf_layouts  # noqa: E402
 
 # The SDK as an application sees it. winsock2.h comes before windows.h, as it
 # must; winhttp.h is left out because it redefines wininet.h's types, C++-only
@@ -306,6 +318,33 @@ def ask_types(compiler, work, names):
     return types
 
 
+def ask_records(compiler, work):
+    """The unit's records (dwarf_layouts.Layouts.records), each with its
+    alignment: name -> (Record, alignment)."""
+    layouts = dwarf_layouts.compile_layouts(compiler, _FLAGS, "sdk.h", work, cwd=work)
+    probes = dwarf_layouts.alignment_probes(layouts)
+    symbols, _, _ = compiler_oracle.evaluate(compiler, _FLAGS, '#include "sdk.h"\n', probes,
+                                          os.path.join(work, "alignments"))
+    records = {}
+    for i, name in enumerate(sorted(layouts.records)):
+        alignment = compiler_oracle.as_integer(symbols.get(f"_tavrin_al_{i}"))
+        if alignment:
+            records[name] = (layouts.records[name], alignment)
+    return records
+
+
+def consistent_records(records, types):
+    """The records whose name the type table holds with the same size, or
+    does not hold at all (the names that C gives no record)."""
+    kept = {}
+    for name, (record, alignment) in records.items():
+        typed = types.get(name)
+        if typed is not None and (typed[0] != "Other" or typed[1] != record.size):
+            continue
+        kept[name] = (record, alignment)
+    return kept
+
+
 def cpp_string(text):
     """A C++ string literal (with the sv suffix) holding `text`'s bytes."""
     out = ['"']
@@ -346,12 +385,13 @@ def index_arrays(prefix, names):
     return out
 
 
-def write_table(path, compiler_version, macros, enumerators, types):
+def write_table(path, compiler_version, macros, enumerators, types, records):
     out = []
     out.append("// The Windows SDK as a 32-bit program sees it: generated at build time by\n")
     out.append("// scripts/generate-sdk-table.py from the mingw-w64 headers. Do not edit.\n")
     out.append(f"// Compiler: {compiler_version}\n")
-    out.append(f"// {len(macros)} macros, {len(enumerators)} enumerators, {len(types)} types.\n")
+    out.append(f"// {len(macros)} macros, {len(enumerators)} enumerators, {len(types)} types, "
+               f"{len(records)} records.\n")
     out.append('#include "csemantics/SdkTable.h"\n\n#include <cstdint>\n#include <string_view>\n\n')
     out.append("namespace tavrin::csemantics {\nnamespace {\n\nusing namespace std::string_view_literals;\n\n")
     # The macros' homes, by the position of their names in kHeaders; 0 is none.
@@ -376,16 +416,41 @@ def write_table(path, compiler_version, macros, enumerators, types):
         kind, size, signed = types[name]
         out.append(f"    {{{cpp_string(name)}, SdkTypeKind::{kind}, {size}, {'true' if signed else 'false'}}},\n")
     out.append("};\n\n")
+    # The members of each record once, in the order of its first name; a
+    # typedef's record shares its tag's members.
+    record_names = sorted(records, key=byte_order)
+    placed = {}
+    out.append("constexpr SdkMember kMembers[] = {\n")
+    at = 0
+    for name in record_names:
+        record = records[name][0]
+        if id(record) in placed:
+            continue
+        placed[id(record)] = at
+        for member in record.members:
+            out.append(f"    {{{cpp_string(member.name)}, {member.offset}, {member.size}, {member.bit_offset}, "
+                       f"{member.bit_width}, {cpp_string(member.type)}}},\n")
+        at += len(record.members)
+    if at == 0:
+        out.append("    {},\n")  # C++ has no empty arrays
+    out.append("};\n\nconstexpr SdkRecord kRecords[] = {\n")
+    for name in record_names:
+        record, alignment = records[name]
+        out.append(f"    {{{cpp_string(name)}, {record.size}, {alignment}, "
+                   f"{{kMembers + {placed[id(record)]}, {len(record.members)}}}}},\n")
+    out.append("};\n\n")
     out += index_arrays("Macro", sorted(macros, key=byte_order))
     out += index_arrays("Enumerator", sorted(enumerators, key=byte_order))
     out += index_arrays("Type", sorted(types, key=byte_order))
+    out += index_arrays("Record", record_names)
     out.append("}  // namespace\n\n")
     out.append("const SdkTable& windowsSdkTable() noexcept {\n")
     out.append("  static constexpr SdkTable table{kMacros, kEnumerators, kTypes,\n"
                "                                 {{kMacroHashes, kMacroEntries},\n"
                "                                  {kEnumeratorHashes, kEnumeratorEntries},\n"
-               "                                  {kTypeHashes, kTypeEntries}},\n"
-               "                                 kHeaders};\n")
+               "                                  {kTypeHashes, kTypeEntries},\n"
+               "                                  {kRecordHashes, kRecordEntries}},\n"
+               "                                 kHeaders, kRecords};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -428,13 +493,15 @@ def generate(compiler, output, work, depfile=None):
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         enumerators_job = pool.submit(ask_enumerators, compiler, work, enumerator_names)
         types_job = pool.submit(ask_types, compiler, work, typedef_names | tag_names)
+        records_job = pool.submit(ask_records, compiler, work)
         enumerators = enumerators_job.result()
         types = types_job.result()
-    write_table(output, version.splitlines()[0], macros, enumerators, types)
+        records = consistent_records(records_job.result(), types)
+    write_table(output, version.splitlines()[0], macros, enumerators, types, records)
     if depfile:
         write_depfile(depfile, output, work)
     print(f"generate-sdk-table: {len(macros)} macros, {len(enumerators)} enumerators, "
-          f"{len(types)} types in {time.monotonic() - started:.1f} s", file=sys.stderr)
+          f"{len(types)} types, {len(records)} records in {time.monotonic() - started:.1f} s", file=sys.stderr)
 
 
 def main():

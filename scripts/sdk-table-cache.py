@@ -6,8 +6,8 @@ cache holds none for the same inputs.
   sdk-table-cache.py --cache DIR --output WindowsSdkTable.cpp --depfile F
                      --compiler i686-w64-mingw32-gcc
 
-The table depends on the generator (generate-sdk-table.py and
-compiler_oracle.py), on the compiler and on the headers it reads. An entry of
+The table depends on the generator (generate-sdk-table.py,
+compiler_oracle.py and dwarf_layouts.py), on the compiler and on the headers it reads. An entry of
 the cache is a folder named for the first two: the hash of the scripts'
 bytes, of the compiler's real path, of its --version and of the bytes of the
 compiler driver and of cc1. The entry holds the table, the list of headers
@@ -36,7 +36,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "generate-sdk-table.py")
-SCRIPTS = [GENERATOR, os.path.join(HERE, "compiler_oracle.py"), os.path.abspath(__file__)]
+SCRIPTS = [GENERATOR, os.path.join(HERE, "compiler_oracle.py"), os.path.join(HERE, "dwarf_layouts.py"),
+           os.path.abspath(__file__)]
 KEPT_ENTRIES = 4
 TABLE = "WindowsSdkTable.cpp"
 HEADERS = "headers"

@@ -37,4 +37,13 @@ const SdkType* SdkTable::findType(std::string_view name) const noexcept {
   return findByName(types_, indexes_.types, name);
 }
 
+const SdkRecord* SdkTable::findRecord(std::string_view name) const noexcept {
+  return findByName(records_, indexes_.records, name);
+}
+
+const SdkMember* findMember(const SdkRecord& record, std::string_view name) noexcept {
+  const auto found = std::ranges::find(record.members, name, &SdkMember::name);
+  return found != record.members.end() ? &*found : nullptr;
+}
+
 }  // namespace tavrin::csemantics

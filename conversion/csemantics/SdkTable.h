@@ -4,6 +4,7 @@
 //   const SdkTable& sdk = windowsSdkTable();
 //   sdk.findMacro("WM_USER")->body == "0x0400"
 //   sdk.findType("DWORD")->size == 4
+//   sdk.findRecord("RECT")->members[1].offset == 4
 //
 // The table of the real SDK is generated at build time from the mingw-w64
 // headers, as a 32-bit program sees them (scripts/generate-sdk-table.py); it
@@ -14,8 +15,9 @@
 // The generated table also has an index of each array by the hash of its
 // names, so that a lookup reads a few lines of a small array of hashes and,
 // when it finds the name, the one entry: a search through the names
-// themselves would page in much of the table's 9 MB over a few thousand
-// lookups, most of which (the source's own names) miss.
+// themselves would page in much of the table's 16 MB (natively; 6 MB of them
+// the records and their members) over a few thousand lookups, most of which
+// (the source's own names) miss.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,40 @@ struct SdkType {
   bool isSigned = false;
 };
 
+// A member of a structure or union, as C names it. `offset` is in bytes from
+// the start of the record; `size` is sizeof the member's type. A bit-field
+// (`bitWidth` > 0) holds bits bitOffset .. bitOffset + bitWidth - 1 of the
+// little-endian bytes from `offset` on, counted from the least significant
+// bit of the byte at `offset` (bitOffset < 8), and `size` is that of its
+// declared type. `type` is the member's type as C spells it ("DWORD",
+// "CHAR[260]", "struct _GUID", "LRESULT (*)(HWND, UINT, WPARAM, LPARAM)"), or
+// the name under which findRecord knows a record that C gives no name.
+struct SdkMember {
+  std::string_view name;
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::uint8_t bitOffset = 0;
+  std::uint8_t bitWidth = 0;
+  std::string_view type;
+};
+
+// The layout of a structure or union, under each name that C gives it: its
+// tag ("struct _RECT", "union _LARGE_INTEGER") and each typedef name of it
+// ("RECT"), which share one list of members. A record that C gives no name,
+// the type of a member such as `struct {...} u;`, is named for its owner and
+// the member: "union _LARGE_INTEGER.u" (no C name holds a dot).
+//
+// `members` lists the named members in declaration order. The members of an
+// anonymous structure or union member are listed in its place, each with its
+// offset in the record that holds them, as C names them; the anonymous member
+// itself is not listed. `size` and `alignment` are sizeof and _Alignof.
+struct SdkRecord {
+  std::string_view name;
+  std::uint32_t size = 0;
+  std::uint32_t alignment = 0;
+  std::span<const SdkMember> members;
+};
+
 // The hash that the indexes are built with: 32-bit FNV-1a over the name's
 // bytes. scripts/generate-sdk-table.py computes the same.
 [[nodiscard]] constexpr std::uint32_t sdkNameHash(std::string_view name) noexcept {
@@ -78,6 +114,7 @@ struct SdkIndexes {
   SdkIndex macros;
   SdkIndex enumerators;
   SdkIndex types;
+  SdkIndex records;
 };
 
 class SdkTable {
@@ -86,17 +123,25 @@ class SdkTable {
   // if given, must cover its array.
   constexpr SdkTable(std::span<const SdkMacro> macros, std::span<const SdkEnumerator> enumerators,
                      std::span<const SdkType> types, SdkIndexes indexes = {},
-                     std::span<const std::string_view> headers = {}) noexcept
-      : macros_(macros), enumerators_(enumerators), types_(types), indexes_(indexes), headers_(headers) {}
+                     std::span<const std::string_view> headers = {},
+                     std::span<const SdkRecord> records = {}) noexcept
+      : macros_(macros),
+        enumerators_(enumerators),
+        types_(types),
+        records_(records),
+        indexes_(indexes),
+        headers_(headers) {}
 
   // Null when the table does not have the name.
   [[nodiscard]] const SdkMacro* findMacro(std::string_view name) const noexcept;
   [[nodiscard]] const SdkEnumerator* findEnumerator(std::string_view name) const noexcept;
   [[nodiscard]] const SdkType* findType(std::string_view name) const noexcept;
+  [[nodiscard]] const SdkRecord* findRecord(std::string_view name) const noexcept;
 
   [[nodiscard]] std::span<const SdkMacro> macros() const noexcept { return macros_; }
   [[nodiscard]] std::span<const SdkEnumerator> enumerators() const noexcept { return enumerators_; }
   [[nodiscard]] std::span<const SdkType> types() const noexcept { return types_; }
+  [[nodiscard]] std::span<const SdkRecord> records() const noexcept { return records_; }
   [[nodiscard]] const SdkIndexes& indexes() const noexcept { return indexes_; }
   // The headers that macros name as their home; the first is "", for none.
   [[nodiscard]] std::span<const std::string_view> headers() const noexcept { return headers_; }
@@ -105,9 +150,15 @@ class SdkTable {
   std::span<const SdkMacro> macros_;
   std::span<const SdkEnumerator> enumerators_;
   std::span<const SdkType> types_;
+  std::span<const SdkRecord> records_;
   SdkIndexes indexes_;
   std::span<const std::string_view> headers_;
 };
+
+// The member of `record` named `name` (a member of an anonymous member
+// included), or null. A path such as "u.LowPart" is not a name: follow the
+// member's type through findRecord for each step.
+[[nodiscard]] const SdkMember* findMember(const SdkRecord& record, std::string_view name) noexcept;
 
 // The table of the Windows SDK, generated from the mingw-w64 headers.
 [[nodiscard]] const SdkTable& windowsSdkTable() noexcept;

@@ -21,6 +21,7 @@ TEST(SdkTableLookupTest, FixtureIsSortedAsTheTableRequires) {
   EXPECT_TRUE(sortedByName(testSdkTable().macros()));
   EXPECT_TRUE(sortedByName(testSdkTable().enumerators()));
   EXPECT_TRUE(sortedByName(testSdkTable().types()));
+  EXPECT_TRUE(sortedByName(testSdkTable().records()));
 }
 
 TEST(SdkTableLookupTest, FindsEveryEntryAndNothingElse) {
@@ -44,6 +45,27 @@ TEST(SdkTableLookupTest, FindsEveryEntryAndNothingElse) {
   EXPECT_EQ(table.findEnumerator("WM_USER"), nullptr);  // a macro is no enumerator
   EXPECT_EQ(emptySdkTable().findMacro("WM_USER"), nullptr);
   EXPECT_EQ(emptySdkTable().findType("DWORD"), nullptr);
+}
+
+TEST(SdkTableLookupTest, FindsRecordsAndTheirMembersByName) {
+  const SdkTable& table = testSdkTable();
+  for (const SdkRecord& record : table.records()) {
+    SCOPED_TRACE(std::string(record.name));
+    EXPECT_EQ(table.findRecord(record.name), &record);
+    EXPECT_EQ(table.findRecord(std::string(record.name) + "X"), nullptr);
+  }
+  EXPECT_EQ(table.findRecord("struct"), nullptr);
+  EXPECT_EQ(table.findRecord("DWORD"), nullptr);  // a type, but not a record
+  EXPECT_EQ(emptySdkTable().findRecord("RECT"), nullptr);
+  EXPECT_TRUE(emptySdkTable().records().empty());
+
+  const SdkRecord& rect = *table.findRecord("RECT");
+  const SdkMember* bottom = findMember(rect, "bottom");
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->offset, 12u);
+  EXPECT_EQ(findMember(rect, "left")->offset, 0u);
+  EXPECT_EQ(findMember(rect, "Bottom"), nullptr);
+  EXPECT_EQ(findMember(rect, ""), nullptr);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(SdkTableTest, EveryArrayIsSortedByBytesWithEachNameOnce) {
   expectSortedAndUnique(sdk.macros());
   expectSortedAndUnique(sdk.enumerators());
   expectSortedAndUnique(sdk.types());
+  expectSortedAndUnique(sdk.records());
 }
 
 // The index must lead to every entry: a name it misses would read as
@@ -61,6 +62,8 @@ TEST(SdkTableTest, TheHashIndexFindsEveryNameAndOnlyIt) {
                              [&](std::string_view name) { return sdk.findEnumerator(name); });
   expectIndexFindsEveryEntry(sdk.types(), sdk.indexes().types,
                              [&](std::string_view name) { return sdk.findType(name); });
+  expectIndexFindsEveryEntry(sdk.records(), sdk.indexes().records,
+                             [&](std::string_view name) { return sdk.findRecord(name); });
   EXPECT_EQ(sdk.findMacro(""), nullptr);
   EXPECT_EQ(sdk.findMacro("WM_USER_"), nullptr);
   EXPECT_EQ(sdk.findType("wm_user"), nullptr);
@@ -77,6 +80,7 @@ TEST(SdkTableTest, HoldsTheWholeSdkNotASample) {
   EXPECT_GT(sdk.macros().size(), 40000u);
   EXPECT_GT(sdk.enumerators().size(), 8000u);
   EXPECT_GT(sdk.types().size(), 15000u);
+  EXPECT_GT(sdk.records().size(), 15000u);
 }
 
 const struct MacroCase {
@@ -212,6 +216,164 @@ TEST(SdkTableTest, EveryIntegerAndPointerHasAPossibleSize) {
     } else if (type.kind == SdkTypeKind::Pointer) {
       EXPECT_EQ(type.size, 4);
       EXPECT_FALSE(type.isSigned);
+    }
+  }
+}
+
+// The layouts below are i686-w64-mingw32-gcc's: sizeof, _Alignof and
+// offsetof over windows.h, and for bit-fields the bits that a member set to
+// all ones sets in the bytes of its record.
+const struct RecordCase {
+  std::string_view name;
+  std::uint32_t size;
+  std::uint32_t alignment;
+} kRecordCases[] = {
+    {"RECT"sv, 16, 4},
+    {"struct tagRECT"sv, 16, 4},
+    {"NMHDR"sv, 12, 4},
+    {"OSVERSIONINFOA"sv, 148, 4},
+    {"MSG"sv, 28, 4},
+    {"LARGE_INTEGER"sv, 8, 8},                   // a union; LONGLONG aligns to 8
+    {"union _LARGE_INTEGER"sv, 8, 8},
+    {"union _LARGE_INTEGER.u"sv, 8, 4},          // the type of member u, which C does not name
+    {"BITMAPFILEHEADER"sv, 14, 2},               // between pshpack2.h and poppack.h
+    {"DLGITEMTEMPLATE"sv, 18, 2},
+    {"OVERLAPPED"sv, 20, 4},                     // an anonymous union of an anonymous struct
+    {"PROCESS_HEAP_ENTRY"sv, 28, 4},
+    {"struct _PROCESS_HEAP_ENTRY.Block"sv, 16, 4},
+    {"LDT_ENTRY"sv, 8, 4},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, 8, 4},       // bit-fields of two types
+    {"ACTIVATION_CONTEXT_COMPATIBILITY_INFORMATION"sv, 4, 4},  // ends in a flexible array
+    {"DVD_COPY_PROTECT_KEY"sv, 24, 8},                            // ends in an array of length 0
+};
+
+TEST(SdkTableTest, RecordsWithTheCompilersSizeAndAlignment) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const RecordCase& c : kRecordCases) {
+    SCOPED_TRACE(std::string(c.name));
+    const SdkRecord* record = sdk.findRecord(c.name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, c.name);
+    EXPECT_EQ(record->size, c.size);
+    EXPECT_EQ(record->alignment, c.alignment);
+  }
+  // Incomplete or not records at all.
+  for (std::string_view name : {"DWORD"sv, "HWND"sv, "LPRECT"sv, "struct _RECT"sv, "struct tagRECT.left"sv}) {
+    EXPECT_EQ(sdk.findRecord(name), nullptr) << name;
+  }
+}
+
+TEST(SdkTableTest, ATypedefAndItsTagShareOneListOfMembers) {
+  const SdkTable& sdk = windowsSdkTable();
+  const SdkRecord* rect = sdk.findRecord("RECT");
+  const SdkRecord* tag = sdk.findRecord("struct tagRECT");
+  ASSERT_NE(rect, nullptr);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(rect->members.data(), tag->members.data());
+  EXPECT_EQ(rect->members.size(), 4u);
+}
+
+const struct MemberCase {
+  std::string_view record;
+  std::string_view member;
+  std::uint32_t offset;
+  std::uint32_t size;
+  std::uint8_t bitOffset;
+  std::uint8_t bitWidth;
+  std::string_view type;
+} kMemberCases[] = {
+    {"RECT"sv, "bottom"sv, 12, 4, 0, 0, "LONG"sv},
+    {"NMHDR"sv, "code"sv, 8, 4, 0, 0, "UINT"sv},
+    {"OSVERSIONINFOA"sv, "szCSDVersion"sv, 20, 128, 0, 0, "CHAR[128]"sv},
+    {"MSG"sv, "pt"sv, 20, 8, 0, 0, "POINT"sv},
+    // The members of the anonymous struct are LARGE_INTEGER's own; u's are
+    // reached through u's type.
+    {"LARGE_INTEGER"sv, "HighPart"sv, 4, 4, 0, 0, "LONG"sv},
+    {"LARGE_INTEGER"sv, "QuadPart"sv, 0, 8, 0, 0, "LONGLONG"sv},
+    {"LARGE_INTEGER"sv, "u"sv, 0, 8, 0, 0, "union _LARGE_INTEGER.u"sv},
+    {"union _LARGE_INTEGER.u"sv, "HighPart"sv, 4, 4, 0, 0, "LONG"sv},
+    {"BITMAPFILEHEADER"sv, "bfSize"sv, 2, 4, 0, 0, "DWORD"sv},
+    {"BITMAPFILEHEADER"sv, "bfOffBits"sv, 10, 4, 0, 0, "DWORD"sv},
+    {"DLGITEMTEMPLATE"sv, "id"sv, 16, 2, 0, 0, "WORD"sv},
+    {"OVERLAPPED"sv, "Offset"sv, 8, 4, 0, 0, "DWORD"sv},
+    {"OVERLAPPED"sv, "OffsetHigh"sv, 12, 4, 0, 0, "DWORD"sv},
+    {"OVERLAPPED"sv, "Pointer"sv, 8, 4, 0, 0, "PVOID"sv},
+    {"OVERLAPPED"sv, "hEvent"sv, 16, 4, 0, 0, "HANDLE"sv},
+    {"PROCESS_HEAP_ENTRY"sv, "wFlags"sv, 10, 2, 0, 0, "WORD"sv},
+    {"PROCESS_HEAP_ENTRY"sv, "Block"sv, 12, 16, 0, 0, "struct _PROCESS_HEAP_ENTRY.Block"sv},
+    {"struct _PROCESS_HEAP_ENTRY.Block"sv, "hMem"sv, 0, 4, 0, 0, "HANDLE"sv},
+    {"struct _PROCESS_HEAP_ENTRY.Region"sv, "dwUnCommittedSize"sv, 4, 4, 0, 0, "DWORD"sv},
+    {"struct _PROCESS_HEAP_ENTRY.Region"sv, "lpLastBlock"sv, 12, 4, 0, 0, "LPVOID"sv},
+    {"LDT_ENTRY"sv, "HighWord"sv, 4, 4, 0, 0, "struct _LDT_ENTRY.HighWord"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "BaseMid"sv, 0, 4, 0, 8, "DWORD"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "Type"sv, 1, 4, 0, 5, "DWORD"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "Dpl"sv, 1, 4, 5, 2, "DWORD"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "LimitHi"sv, 2, 4, 0, 4, "DWORD"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "Granularity"sv, 2, 4, 7, 1, "DWORD"sv},
+    {"struct _LDT_ENTRY.HighWord.Bits"sv, "BaseHi"sv, 3, 4, 0, 8, "DWORD"sv},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, "AmaskValue"sv, 0, 4, 0, 1, "unsigned int"sv},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, "Adummy1"sv, 0, 4, 1, 7, "int"sv},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, "AmaskShift"sv, 1, 4, 0, 8, "unsigned int"sv},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, "Adummy2"sv, 2, 4, 0, 16, "int"sv},
+    {"IMAGE_ARCHITECTURE_HEADER"sv, "FirstEntryRVA"sv, 4, 4, 0, 0, "DWORD"sv},
+    {"ACTIVATION_CONTEXT_COMPATIBILITY_INFORMATION"sv, "Elements"sv, 4, 0, 0, 0,
+     "COMPATIBILITY_CONTEXT_ELEMENT[]"sv},
+    {"DVD_COPY_PROTECT_KEY"sv, "KeyData"sv, 24, 0, 0, 0, "UCHAR[0]"sv},
+};
+
+TEST(SdkTableTest, MembersWithTheCompilersOffsetsAndBits) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const MemberCase& c : kMemberCases) {
+    SCOPED_TRACE(std::string(c.record) + " " + std::string(c.member));
+    const SdkRecord* record = sdk.findRecord(c.record);
+    ASSERT_NE(record, nullptr);
+    const SdkMember* member = findMember(*record, c.member);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->offset, c.offset);
+    EXPECT_EQ(member->size, c.size);
+    EXPECT_EQ(member->bitOffset, c.bitOffset);
+    EXPECT_EQ(member->bitWidth, c.bitWidth);
+    EXPECT_EQ(member->type, c.type);
+  }
+}
+
+TEST(SdkTableTest, AnonymousMembersAreListedInTheirPlace) {
+  const SdkTable& sdk = windowsSdkTable();
+  const auto names = [&](std::string_view record) {
+    std::string joined;
+    for (const SdkMember& member : sdk.findRecord(record)->members) joined += std::string(member.name) + " ";
+    return joined;
+  };
+  EXPECT_EQ(names("OVERLAPPED"), "Internal InternalHigh Offset OffsetHigh Pointer hEvent ");
+  EXPECT_EQ(names("LARGE_INTEGER"), "LowPart HighPart u QuadPart ");
+  EXPECT_EQ(names("PROCESS_HEAP_ENTRY"), "lpData cbData cbOverhead iRegionIndex wFlags Block Region ");
+}
+
+// Every member lies within its record, a bit-field's bits within its
+// declared type's bytes, and every record type that a member names is in
+// the table, so that a path such as u.HighPart can be followed.
+TEST(SdkTableTest, EveryMemberFitsItsRecordAndNamesAKnownType) {
+  const SdkTable& sdk = windowsSdkTable();
+  for (const SdkRecord& record : sdk.records()) {
+    SCOPED_TRACE(std::string(record.name));
+    ASSERT_GT(record.alignment, 0u);
+    ASSERT_EQ(record.size % record.alignment, 0u);
+    for (const SdkMember& member : record.members) {
+      SCOPED_TRACE(std::string(member.name));
+      ASSERT_FALSE(member.name.empty());
+      ASSERT_FALSE(member.type.empty());
+      if (member.bitWidth == 0) {
+        ASSERT_LE(member.offset + member.size, record.size);
+        ASSERT_EQ(member.bitOffset, 0);
+      } else {
+        ASSERT_LT(member.bitOffset, 8);
+        ASSERT_LE(member.bitWidth, member.size * 8);
+        ASSERT_LE(member.offset * 8 + member.bitOffset + member.bitWidth, record.size * 8u);
+      }
+      const std::string_view type = member.type.substr(0, member.type.find('['));
+      if (type.find('.') != std::string_view::npos) {
+        ASSERT_NE(sdk.findRecord(type), nullptr);
+      }
     }
   }
 }

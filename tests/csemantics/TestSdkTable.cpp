@@ -44,10 +44,23 @@ constexpr std::array<SdkType, 14> kTypes = {{
     {"struct _RECT", SdkTypeKind::Other, 16, false},
 }};
 
+// RECT under its typedef name and its tag, sharing one list of members.
+constexpr std::array<SdkMember, 4> kMembers = {{
+    {"left", 0, 4, 0, 0, "LONG"},
+    {"top", 4, 4, 0, 0, "LONG"},
+    {"right", 8, 4, 0, 0, "LONG"},
+    {"bottom", 12, 4, 0, 0, "LONG"},
+}};
+
+constexpr std::array<SdkRecord, 2> kRecords = {{
+    {"RECT", 16, 4, kMembers},
+    {"struct _RECT", 16, 4, kMembers},
+}};
+
 }  // namespace
 
 const SdkTable& testSdkTable() {
-  static constexpr SdkTable table(kMacros, kEnumerators, kTypes, {}, kHeaders);
+  static constexpr SdkTable table(kMacros, kEnumerators, kTypes, {}, kHeaders, kRecords);
   return table;
 }
 
