@@ -7,8 +7,8 @@ cache holds none for the same inputs.
                      --compiler i686-w64-mingw32-gcc
 
 The table depends on the generator (generate-sdk-table.py,
-compiler_oracle.py and dwarf_layouts.py), on the compiler and on the headers it reads. An entry of
-the cache is a folder named for the first two: the hash of the scripts'
+compiler_oracle.py and dwarf_layouts.py), on the compiler and on the headers
+it reads. An entry of the cache is a folder named for the first two: the hash of the scripts'
 bytes, of the compiler's real path, of its --version and of the bytes of the
 compiler driver and of cc1. The entry holds the table, the list of headers
 that generating it read (from the generator's depfile) and the hash of those
