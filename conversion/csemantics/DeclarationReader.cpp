@@ -349,17 +349,23 @@ class DeclarationParser {
     return id;
   }
 
-  // `struct` or `union`, its attributes, tag and body.
-  Id record(bool isUnion, Specifiers& specifiers, int depth) {
+  // Past `struct`, `union` or `enum`: the attributes before and after the
+  // tag, and the tag, if any; false when an attribute is malformed.
+  bool attributesAndTag(Attributes& attributes, std::string_view& tag) {
     ++pos_;
-    Attributes attributes;
-    if (!this->attributes(attributes)) return kNone;
-    std::string_view tag;
+    if (!this->attributes(attributes)) return false;
     if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
       tag = peek().text;
       ++pos_;
     }
-    if (!this->attributes(attributes)) return kNone;
+    return this->attributes(attributes);
+  }
+
+  // `struct` or `union`, its attributes, tag and body.
+  Id record(bool isUnion, Specifiers& specifiers, int depth) {
+    Attributes attributes;
+    std::string_view tag;
+    if (!attributesAndTag(attributes, tag)) return kNone;
     if (!at(Punct::LeftBrace)) {
       if (tag.empty()) return kNone;
       // The text's record of that tag, which the SDK's type of that name
@@ -444,15 +450,9 @@ class DeclarationParser {
   // `enum`, its tag, a fixed type and a body, whose enumerators the
   // enumeration reader has read: here only its size matters.
   Id enumeration() {
-    ++pos_;
     Attributes attributes;
-    if (!this->attributes(attributes)) return kNone;
     std::string_view tag;
-    if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
-      tag = peek().text;
-      ++pos_;
-    }
-    if (!this->attributes(attributes)) return kNone;
+    if (!attributesAndTag(attributes, tag)) return kNone;
     Id fixed = kNone;
     if (at(Punct::Colon)) {
       ++pos_;
