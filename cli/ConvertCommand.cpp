@@ -188,8 +188,9 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
          counted(summary.notTaken, "definition", "definitions") + " in groups not taken; " +
          counted(summary.undefined, "name", "names") + " removed by #undef; " +
          counted(summary.conditionalProblems, "conditional-directive problem", "conditional-directive problems") +
-         "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line" +
-         includesOf(summary) + "\n";
+         "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line; " +
+         counted(summary.declarationsReadPast, "declaration", "declarations") + " read past" + includesOf(summary) +
+         "\n";
 }
 
 // The options tavrin-convert takes; each is read by readCommandLine.

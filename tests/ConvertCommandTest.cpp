@@ -215,23 +215,24 @@ TEST_F(ConvertCommandTest, CValuesWithASummaryPerFile) {
   EXPECT_EQ(outcome.err,
             "tavrin-convert: standard input: 3 constants written (0 enumerators, 0 constant objects), 1 could not be evaluated; "
             "2 definitions skipped (1 function-like, 1 empty); 1 redefinition; "
-            "1 definition in groups not taken; 1 name removed by #undef; 1 conditional-directive problem; 0 constant objects without a line\n");
+            "1 definition in groups not taken; 1 name removed by #undef; 1 conditional-directive problem; 0 constant objects without a line; 0 declarations read past\n");
 
   const Outcome quiet = run({"--values=c", "--quiet"}, source);
   EXPECT_EQ(quiet.out, outcome.out);
   EXPECT_EQ(quiet.err, "");
 
   const std::string a = file(u8"a.h", "#define A 1\r\n#define A 2\r\n#define B 2\r\n");
-  const std::string b = file(u8"b.h", "#define F(x) x\r\n");
+  // A function's body is a declaration read past.
+  const std::string b = file(u8"b.h", "#define F(x) x\r\nint f(void) { return 0; }\r\n");
   const Outcome files = run({"--values=c", a, b});
   EXPECT_EQ(files.status, 0);
   EXPECT_EQ(files.err,
             "tavrin-convert: " + a + ": 2 constants written (0 enumerators, 0 constant objects), 0 could not be evaluated; "
             "0 definitions skipped (0 function-like, 0 empty); 1 redefinition; "
-            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line\n"
+            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line; 0 declarations read past\n"
             "tavrin-convert: " + b + ": 0 constants written (0 enumerators, 0 constant objects), 0 could not be evaluated; "
             "1 definition skipped (1 function-like, 0 empty); 0 redefinitions; "
-            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line\n");
+            "0 definitions in groups not taken; 0 names removed by #undef; 0 conditional-directive problems; 0 constant objects without a line; 1 declaration read past\n");
 }
 
 // The real SDK table is linked: its macros, enumerators and types resolve.
