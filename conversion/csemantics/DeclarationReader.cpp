@@ -399,9 +399,18 @@ class DeclarationParser {
     Specifiers specifiers;
     if (!declarationSpecifiers(specifiers, depth + 1) || specifiers.isTypedef) return false;
     if (at(Punct::Semicolon)) {
-      // An anonymous structure or union: its members are found through this one.
-      if (specifiers.recordBody && types_.isRecordWithoutTag(specifiers.type)) {
+      // An anonymous structure or union: its members are found through this
+      // one. So is a structure or union named without a declarator, with its
+      // tag (`struct N { int x; };`) or by its typedef name (`BASE;`): Microsoft's
+      // compiler, and GCC for mingw, whose -fms-extensions is on by default,
+      // take it as an anonymous member too. One whose members are not known
+      // here (the SDK's, or one not completed) leaves the record without a
+      // layout rather than with the wrong one.
+      const LaidType::Kind kind = types_.laid(specifiers.type).kind;
+      if (kind == LaidType::Kind::Record && !types_.isIncompleteRecord(specifiers.type)) {
         types_.addMember(record, {}, specifiers.type, shapeOf(specifiers.attributes));
+      } else if (kind == LaidType::Kind::Record || kind == LaidType::Kind::Other) {
+        return false;
       }
       ++pos_;
       return true;
@@ -599,13 +608,39 @@ void DeclarationReader::reset() {
 
 void DeclarationReader::end(bool readPast) {
   if (!readPast && keeping_ && mayDeclare_) {
-    Result<std::vector<PpToken>> expanded = handler_->expand(std::move(kept_));
-    types_->setDoubtful(handler_->uncertain() || packDoubtful_ || doubtfulPushes_ > 0);
-    readPast = !expanded || !DeclarationParser(*this, expanded.value()).read();
-    types_->setDoubtful(false);
+    const bool typedefFirst = !kept_.empty() && isWord(kept_.front(), "typedef");
+    std::vector<PpToken> unexpanded;
+    if (typedefFirst) unexpanded = kept_;
+    const auto parse = [&](std::vector<PpToken> tokens) {
+      Result<std::vector<PpToken>> expanded = handler_->expand(std::move(tokens));
+      types_->setDoubtful(handler_->uncertain() || packDoubtful_ || doubtfulPushes_ > 0);
+      const bool read = expanded && DeclarationParser(*this, expanded.value()).read();
+      types_->setDoubtful(false);
+      return read;
+    };
+    readPast = !parse(std::move(kept_));
+    // `typedef struct {...} HTTP_VERSION;` where the SDK table has a macro
+    // HTTP_VERSION from another header (wininet.h's "HTTP/1.0"): the text
+    // could not have been written with that macro in effect.
+    if (readPast && typedefFirst && hideTypedefNames(unexpanded)) readPast = !parse(std::move(unexpanded));
   }
   if (readPast) ++readPast_;
   reset();
+}
+
+bool DeclarationReader::hideTypedefNames(const std::vector<PpToken>& tokens) {
+  bool hidden = false;
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const PpToken& token = tokens[i];
+    if (token.is("(") || token.is("[") || token.is("{")) ++depth;
+    if ((token.is(")") || token.is("]") || token.is("}")) && depth > 0) --depth;
+    if (depth == 0 && token.kind == PpKind::Identifier && (tokens[i + 1].is(",") || tokens[i + 1].is(";")) &&
+        handler_->hideTableMacro(token.text)) {
+      hidden = true;
+    }
+  }
+  return hidden;
 }
 
 void DeclarationReader::feed(const PpToken& token) {

@@ -71,6 +71,12 @@ class DeclarationReader {
     // Whether the declaration that ends now stands in a group whose
     // condition has no value: what it declares has no layout then.
     virtual bool uncertain() = 0;
+    // The text declares `name` as a typedef name, and the declaration does
+    // not read with `name` expanded: an object-like macro of the SDK table
+    // of that name was not in effect for the text (other headers than its
+    // own define it), and is hidden from here on. False where there is no
+    // such macro to hide.
+    virtual bool hideTableMacro(std::string_view name) = 0;
   };
 
   DeclarationReader(Handler& handler, DeclaredTypes& types, const SdkTable& sdk)
@@ -93,6 +99,9 @@ class DeclarationReader {
 
  private:
   void end(bool readPast);
+  // Hides the SDK table's object-like macros that the typedef `tokens`
+  // (unexpanded) declares as names; true if it hid one.
+  bool hideTypedefNames(const std::vector<PpToken>& tokens);
   void reset();
 
   Handler* handler_;

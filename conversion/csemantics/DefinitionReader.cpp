@@ -630,6 +630,13 @@ class SourceReader final : public EnumerationReader::Handler,
     return collector_.list().enumerationSize(name);
   }
   bool uncertain() override { return groups_.uncertain().has_value(); }
+  bool hideTableMacro(std::string_view name) override {
+    if (collector_.list().lookup(name).kind != NameState::Kind::Unknown) return false;
+    const SdkMacro* macro = sdk_.findMacro(name);
+    if (macro == nullptr || macro->functionLike) return false;
+    collector_.undefine(name, true);
+    return true;
+  }
 
  private:
   // A file's text as the reader keeps it, and what the reader learnt of it.

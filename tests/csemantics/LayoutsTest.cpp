@@ -16,11 +16,13 @@ Text cp936(const std::string& utf8) { return fromUtf8(utf8); }
 
 // The SDK's macros that the layouts meet, spelled as the generated table
 // spells them (the GCC branches of winnt.h and the SAL headers), and a few
-// of its types; DVD_COPY_PROTECT_KEY has the table's size.
-constexpr std::array<SdkMacro, 10> kMacros = {{
+// of its types; DVD_COPY_PROTECT_KEY has the table's size, and HTTP_VERSION
+// is wininet.h's macro.
+constexpr std::array<SdkMacro, 11> kMacros = {{
     {"CALLBACK", false, "", "__stdcall"},
     {"DECLSPEC_ALIGN", true, "x", "__attribute__ ((__aligned__ (x)))"},
     {"FIELD_OFFSET", true, "Type,Field", "((LONG) __builtin_offsetof(Type, Field))"},
+    {"HTTP_VERSION", false, "", "\"HTTP/1.0\""},
     {"RTL_FIELD_SIZE", true, "type,field", "(sizeof(((type *)0)->field))"},
     {"TYPE_ALIGNMENT", true, "t", "FIELD_OFFSET(struct { char x; t test; }, test)"},
     {"WINAPI", false, "", "__stdcall"},
@@ -30,7 +32,7 @@ constexpr std::array<SdkMacro, 10> kMacros = {{
     {"offsetof", true, "TYPE,MEMBER", "__builtin_offsetof (TYPE, MEMBER)"},
 }};
 
-constexpr std::array<SdkType, 11> kTypes = {{
+constexpr std::array<SdkType, 12> kTypes = {{
     {"DVD_COPY_PROTECT_KEY", SdkTypeKind::Other, 24, false},
     {"DWORD", SdkTypeKind::Integer, 4, false},
     {"HANDLE", SdkTypeKind::Pointer, 4, false},
@@ -41,6 +43,7 @@ constexpr std::array<SdkType, 11> kTypes = {{
     {"ULONG", SdkTypeKind::Integer, 4, false},
     {"ULONGLONG", SdkTypeKind::Integer, 8, false},
     {"ULONG_PTR", SdkTypeKind::Integer, 4, false},
+    {"USHORT", SdkTypeKind::Integer, 2, false},
     {"struct _RECT", SdkTypeKind::Other, 16, false},
 }};
 
@@ -165,6 +168,21 @@ TEST(LayoutsTest, SizesOffsetsAndAlignmentsAreTheCompilers) {
        "offsetof(struct A, e[3])", 27},
       {"struct A { char a; union { struct { short x; char y; }; int z; }; };",
        "FIELD_OFFSET(struct A, y)", 6},
+      // A typedef name that the SDK table has as a macro of another header
+      // (wininet.h's HTTP_VERSION, "HTTP/1.0"): the text declares it, so the
+      // macro was not in effect for it (http.h).
+      {"typedef struct _HTTP_VERSION { USHORT MajorVersion; USHORT MinorVersion; } HTTP_VERSION, *PHTTP_VERSION;",
+       "sizeof(HTTP_VERSION) * 10 + sizeof(PHTTP_VERSION)", 44},
+      // A structure named without a declarator is an anonymous member too,
+      // by its typedef name or with its tag (mingw's GCC has
+      // -fms-extensions on): dismapi.h's DismPackageInfoEx, objidl.h's
+      // userSTGMEDIUM.
+      {"typedef struct A { int a[31]; } A; struct B { A; int c; };",
+       "sizeof(struct B) * 1000 + offsetof(struct B, c)", 128124},
+      {"typedef struct A { int a[31]; } A; struct B { A; int c; };",
+       "offsetof(struct B, a[30])", 120},
+      {"struct C { struct N { int x, y; }; int z; };",
+       "sizeof(struct C) * 100 + offsetof(struct C, y) * 10 + offsetof(struct C, z)", 1248},
       // Flexible array members.
       {"struct F { int n; char data[]; };",
        "sizeof(struct F)", 4},
@@ -266,6 +284,10 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
       {"typedef struct R R; struct R { R r; };", "sizeof(R)", "不知道大小的类型 R"},
       // The SDK table gives RECT's size but not its alignment.
       {"struct W { char c; RECT r; };", "sizeof(struct W)", "不知道大小的类型 struct W"},
+      // An anonymous member whose members are not known here: the SDK's
+      // RECT, or a structure not completed (which GCC refuses).
+      {"struct W2 { RECT; int z; };", "sizeof(struct W2)", "不知道大小的类型 struct W2"},
+      {"struct D { struct N; int z; };", "sizeof(struct D)", "不知道大小的类型 struct D"},
       // GCC takes [0], MSVC does not; a flexible array member only at the end.
       {"struct Z { int a[0]; int b; };", "sizeof(struct Z)", "不知道大小的类型 struct Z"},
       {"struct X { char a[]; int b; };", "sizeof(struct X)", "不知道大小的类型 struct X"},
