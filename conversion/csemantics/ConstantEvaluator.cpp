@@ -14,7 +14,7 @@
 #include "csemantics/LiteralDecoder.h"
 #include "csemantics/Phrases.h"
 #include "csemantics/RecordLayout.h"
-#include "csemantics/TypeSpecifiers.h"
+#include "csemantics/TypeKeywords.h"
 
 namespace tavrin::csemantics {
 namespace {

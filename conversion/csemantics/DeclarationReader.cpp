@@ -6,7 +6,7 @@
 
 #include "csemantics/ConstantEvaluator.h"
 #include "csemantics/SdkTable.h"
-#include "csemantics/TypeSpecifiers.h"
+#include "csemantics/TypeKeywords.h"
 
 namespace tavrin::csemantics {
 namespace {

@@ -1,4 +1,4 @@
-#include "csemantics/TypeSpecifiers.h"
+#include "csemantics/TypeKeywords.h"
 
 namespace tavrin::csemantics {
 

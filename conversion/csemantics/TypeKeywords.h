@@ -1,4 +1,4 @@
-// TypeSpecifiers: C's type specifier keywords and the basic type that a
+// TypeKeywords: C's type specifier keywords and the basic type that a
 // set of them makes, for every reader of type names (the evaluator's casts
 // and sizeof, the declaration reader).
 //
