@@ -176,14 +176,16 @@ def failing_lines(stderr, source_name, first_line):
 compiles = 0
 
 
-def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, timeout=300):
-    """Compiles `prelude` followed by `entries` to assembly, dropping rejected entries.
+def compile_dropping_rejected(compiler, flags, output, prelude, entries, work_path, first_errors=None,
+                              timeout=300):
+    """Compiles `prelude` followed by `entries`, dropping the rejected ones until it compiles.
 
     `entries` maps a key to a piece of C (one or more lines, no final
-    newline). Returns (symbols, rejected, stderr): the data of every label in
-    the final assembly (see read_data_symbols), the set of keys whose pieces
-    were dropped, and the final compile's diagnostics (its warnings). Raises
-    PreludeFailure when an error points at none of the entries.
+    newline); `output` is the arguments that say what to make of the source
+    (`["-S", "-o", "x.s"]`). Returns (rejected, stderr, rounds): the set of
+    keys whose pieces were dropped, the final compile's diagnostics (its
+    warnings) and how many compiles it took. Raises PreludeFailure when an
+    error points at none of the entries.
 
     With `first_errors`, the first compile stops after that many errors, so
     that a prelude that does not compile costs little; the later ones, when
@@ -192,7 +194,6 @@ def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, ti
     pending = dict(entries)
     rejected = set()
     source = work_path + ".c"
-    assembly = work_path + ".s"
     first_line = prelude.count("\n") + 1
     for round_number in range(len(pending) + 1):
         owner = []  # the key of each line after the prelude
@@ -202,13 +203,10 @@ def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, ti
                 out.write(piece)
                 out.write("\n")
                 owner.extend([key] * (piece.count("\n") + 1))
-        global compiles
-        compiles += 1
         limit = [f"-fmax-errors={first_errors}"] if first_errors and round_number == 0 else ["-fmax-errors=0"]
-        status, _, stderr = run([compiler, *flags, *limit, "-S", "-o", assembly, source], timeout=timeout)
+        status, _, stderr = run([compiler, *flags, *limit, *output, source], timeout=timeout)
         if status == 0:
-            with open(assembly, encoding="latin-1") as text:
-                return read_data_symbols(text.read()), rejected, stderr
+            return rejected, stderr, round_number + 1
         bad, unexplained = failing_lines(stderr, source, first_line)
         if unexplained is not None:
             raise PreludeFailure(f"{source}: {unexplained}")
@@ -219,6 +217,23 @@ def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, ti
             del pending[key]
         rejected |= bad_keys
     raise CompilerFailure(f"{compiler} still fails on {source} with every line dropped")
+
+
+def evaluate(compiler, flags, prelude, entries, work_path, first_errors=None, timeout=300):
+    """Compiles `prelude` followed by `entries` to assembly, dropping rejected entries
+    (compile_dropping_rejected).
+
+    Returns (symbols, rejected, stderr): the data of every label in the final
+    assembly (see read_data_symbols), the set of keys whose pieces were
+    dropped, and the final compile's diagnostics (its warnings).
+    """
+    global compiles
+    assembly = work_path + ".s"
+    rejected, stderr, rounds = compile_dropping_rejected(compiler, flags, ["-S", "-o", assembly], prelude, entries,
+                                                         work_path, first_errors, timeout)
+    compiles += rounds
+    with open(assembly, encoding="latin-1") as text:
+        return read_data_symbols(text.read()), rejected, stderr
 
 
 _LINE_MARKER = re.compile(r'^# \d+ "(.*)"')

@@ -31,7 +31,7 @@ record out, never with a guess.
 import os
 import re
 
-from compiler_oracle import CompilerFailure, PreludeFailure, failing_lines, run
+from compiler_oracle import CompilerFailure, compile_dropping_rejected, run
 
 _DIE = re.compile(r"^ <(\d+)><([0-9a-f]+)>: Abbrev Number: (\d+)(?: \((DW_TAG_\w+)\))?")
 _ATTRIBUTE = re.compile(r"^    <[0-9a-f]+>\s+(DW_AT_\w+)\s*: ?(.*)$")
@@ -518,34 +518,9 @@ def layouts_of(compiler, flags, prelude, entries, work_path, first_errors=None, 
     files. Returns (layouts, rejected keys). Only the records that the unit
     uses are in its debugging information: each entry should use the types it
     asks about (`T *tavrin_r_1;`)."""
-    pending = dict(entries)
-    rejected = set()
-    source = work_path + ".c"
     objects = work_path + ".o"
-    first_line = prelude.count("\n") + 1
-    for round_number in range(len(pending) + 1):
-        owner = []
-        with open(source, "w", encoding="latin-1") as out:
-            out.write(prelude)
-            for key, piece in pending.items():
-                out.write(piece + "\n")
-                owner.extend([key] * (piece.count("\n") + 1))
-        limit = [f"-fmax-errors={first_errors}"] if first_errors and round_number == 0 else ["-fmax-errors=0"]
-        status, _, stderr = run([compiler, *flags, *limit, "-g", "-gdwarf-5", "-c", "-o", objects, source],
-                                timeout=timeout)
-        if status == 0:
-            break
-        bad, unexplained = failing_lines(stderr, source, first_line)
-        if unexplained is not None:
-            raise PreludeFailure(f"{source}: {unexplained}")
-        bad_keys = {owner[n - first_line] for n in bad if n - first_line < len(owner)}
-        if not bad_keys:
-            raise CompilerFailure(f"{compiler} failed on {source} with no line to drop:\n{stderr[-4000:]}")
-        for key in bad_keys:
-            del pending[key]
-        rejected |= bad_keys
-    else:
-        raise CompilerFailure(f"{compiler} still fails on {source} with every line dropped")
+    rejected, _, _ = compile_dropping_rejected(compiler, flags, ["-g", "-gdwarf-5", "-c", "-o", objects], prelude,
+                                               entries, work_path, first_errors, timeout)
     objdump = _objdump(compiler)
     status, info, stderr = run([objdump, "--dwarf=info", "--dwarf=rawline", objects], timeout=timeout)
     if status != 0:
