@@ -349,8 +349,16 @@ TEST(SdkTableTest, AnonymousMembersAreListedInTheirPlace) {
   EXPECT_EQ(names("PROCESS_HEAP_ENTRY"), "lpData cbData cbOverhead iRegionIndex wFlags Block Region ");
 }
 
-// Every member lies within its record, a bit-field's bits within its
-// declared type's bytes, and every record type that a member names is in
+bool isIdentifier(std::string_view name) {
+  const auto letter = [](char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (name.empty() || !letter(name.front())) return false;
+  return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+// Every member is named as C names it (objdump writes a name that lies at
+// the start of the string section as "(indirect string, offset: 0): name",
+// which once reached the table), lies within its record, a bit-field's bits
+// within its declared type's bytes, and every record type that a member names is in
 // the table, so that a path such as u.HighPart can be followed.
 TEST(SdkTableTest, EveryMemberFitsItsRecordAndNamesAKnownType) {
   const SdkTable& sdk = windowsSdkTable();
@@ -360,7 +368,7 @@ TEST(SdkTableTest, EveryMemberFitsItsRecordAndNamesAKnownType) {
     ASSERT_EQ(record.size % record.alignment, 0u);
     for (const SdkMember& member : record.members) {
       SCOPED_TRACE(std::string(member.name));
-      ASSERT_FALSE(member.name.empty());
+      ASSERT_TRUE(isIdentifier(member.name));
       ASSERT_FALSE(member.type.empty());
       if (member.bitWidth == 0) {
         ASSERT_LE(member.offset + member.size, record.size);
