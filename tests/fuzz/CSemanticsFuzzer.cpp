@@ -4,7 +4,9 @@
 // that could not be evaluated, ended by CR LF with no other line end; the
 // lines are as many as the summary says, and so are those not evaluated.
 // Its dictionary (csemantics.dict) gives it the words of conditional
-// directives and of enumerations to build texts from.
+// directives, enumerations, declarations, packing and layout operators to
+// build texts from; the seeds include the SDK's win*.h headers, full of
+// structures.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
