@@ -8,16 +8,32 @@ bool ConditionalGroups::wantsElif() const {
   return frame.enclosingReads && !frame.branchTaken && !frame.sawElse;
 }
 
+std::optional<std::size_t> ConditionalGroups::defaultsLine() const {
+  if (defaults_.empty()) return std::nullopt;
+  // Skipped lines count only directly in the first group of the chain.
+  if (!reading() && !(skippedDepth_ == 1 && holdsDefaults(frames_.back()) && frames_.back().firstBranch)) {
+    return std::nullopt;
+  }
+  return defaults_.back();
+}
+
 void ConditionalGroups::setState(Frame& frame, State state) {
   if (frame.state == State::Skipped) --skippedDepth_;
   if (frame.state == State::Uncertain) uncertain_.pop_back();
+  if (holdsDefaults(frame)) defaults_.pop_back();
   frame.state = state;
   if (state == State::Skipped) ++skippedDepth_;
   if (state == State::Uncertain) uncertain_.push_back({frame.uncertainLine, frame.why});
+  if (holdsDefaults(frame)) defaults_.push_back(frame.defaultsLine);
 }
 
 void ConditionalGroups::enterBranch(Condition condition, std::size_t line, Uncertainty why) {
   Frame& frame = frames_.back();
+  if (frame.firstBranch) {
+    if (holdsDefaults(frame)) defaults_.pop_back();
+    frame.firstBranch = false;
+    if (holdsDefaults(frame)) defaults_.push_back(frame.defaultsLine);
+  }
   if (!frame.enclosingReads || frame.branchTaken) {
     setState(frame, State::Skipped);
     return;
@@ -48,8 +64,18 @@ void ConditionalGroups::enterBranch(Condition condition, std::size_t line, Uncer
 
 void ConditionalGroups::enterIf(Condition condition, std::size_t line, Uncertainty why) {
   const bool enclosingReads = reading();
-  frames_.push_back(Frame{enclosingReads, false, false, false, State::Taken, 0, Uncertainty::Unreadable});
+  frames_.push_back(Frame{enclosingReads, false, false, false, false, false, State::Taken, 0, Uncertainty::Unreadable});
   enterBranch(enclosingReads ? condition : Condition(false), line, why);
+}
+
+void ConditionalGroups::enterDefaults(std::size_t line) {
+  enterIf(false, line);
+  Frame& frame = frames_.back();
+  if (!frame.enclosingReads) return;
+  frame.defaults = true;
+  frame.firstBranch = true;
+  frame.defaultsLine = static_cast<std::uint32_t>(line);
+  defaults_.push_back(frame.defaultsLine);
 }
 
 ConditionalGroups::Frame* ConditionalGroups::continuedChain() {
@@ -84,7 +110,10 @@ void ConditionalGroups::leave() {
     ++problems_;
     return;
   }
-  setState(frames_.back(), State::Taken);
+  Frame& frame = frames_.back();
+  if (holdsDefaults(frame)) defaults_.pop_back();
+  frame.defaults = false;
+  setState(frame, State::Taken);
   frames_.pop_back();
 }
 

@@ -13,6 +13,14 @@
 // value. A later branch of a chain whose earlier condition could not be read
 // is uncertain as well, unless its own condition is false.
 //
+// A chain of defaults is one whose `#ifndef NAME` is false only because
+// another SDK header defined NAME: a program that did not include that
+// header first takes the first group, and not the others. Its groups are
+// taken or skipped as the table says, so that the table's names and types
+// stand, but `defaultsLine` tells the reader where a definition would be
+// another in another program: in the first group, directly (not in a group
+// nested in it), and in every taken group of the chain.
+//
 // Conditions are asked for only where a compiler evaluates them: `wants`
 // says so before `enterIf`, `enterElif` and `enterElse` (inside a skipped
 // group, or after a branch already taken, nothing is evaluated, and errors
@@ -59,7 +67,11 @@ class ConditionalGroups {
   // `#if`, `#ifdef`, `#ifndef`; the condition is ignored when !wantsIf().
   // `why` says why a condition of nullopt has no value.
   void enterIf(Condition condition, std::size_t line, Uncertainty why = Uncertainty::Unreadable);
-  // `#elif` and its kin; the condition is ignored when !wantsElif().
+  // An `#if` whose group is skipped, and opens a chain of defaults.
+  void enterDefaults(std::size_t line);
+  // The line of the condition that opens the innermost chain of defaults
+  // that the lines here depend on, if any.
+  [[nodiscard]] std::optional<std::size_t> defaultsLine() const;
   void enterElif(Condition condition, std::size_t line, Uncertainty why = Uncertainty::Unreadable);
   void enterElse(std::size_t line);
   void leave();
@@ -77,12 +89,19 @@ class ConditionalGroups {
     bool branchTaken;        // an earlier branch of the chain was surely taken
     bool branchUncertain;    // an earlier branch's condition could not be read
     bool sawElse;
+    bool defaults = false;       // the chain is one of defaults
+    bool firstBranch = false;    // in its `#if` group still
     State state;
     std::uint32_t uncertainLine;  // the chain's first condition without a value
     Uncertainty why;
+    std::uint32_t defaultsLine = 0;
   };
 
   void setState(Frame& frame, State state);
+  // Whether `frame` has a place in defaults_.
+  [[nodiscard]] static bool holdsDefaults(const Frame& frame) {
+    return frame.defaults && (frame.state == State::Taken || (frame.state == State::Skipped && frame.firstBranch));
+  }
   // The innermost chain, which an `#elif` or `#else` continues; null, with
   // the problem counted, when there is none or it had its `#else`.
   Frame* continuedChain();
@@ -91,6 +110,9 @@ class ConditionalGroups {
 
   std::vector<Frame> frames_;
   std::vector<Uncertain> uncertain_;  // one per uncertain frame, innermost last
+  // The defaultsLine of each frame of a chain of defaults in its first group
+  // or in a taken group, innermost last.
+  std::vector<std::uint32_t> defaults_;
   std::size_t skippedDepth_ = 0;                // frames in state Skipped
   std::size_t problems_ = 0;
 };

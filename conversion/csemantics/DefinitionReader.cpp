@@ -676,6 +676,15 @@ class SourceReader final : public EnumerationReader::Handler,
   // before the text's `#define NAME` with the table's value.
   std::optional<std::uint16_t> guardedHome(Directive directive, const std::vector<PpToken>& rest,
                                            std::size_t end) const;
+  // Whether this conditional opens a group of defaults (ConditionalGroups.h):
+  // `#ifndef NAME` (or `#if !defined NAME`) where NAME is the table's macro
+  // from a header, which the texts read have not defined. Headers come in
+  // any order, so that group is taken in some programs and not in others.
+  bool isDefaultsOfOtherHeader(Directive directive, const std::vector<PpToken>& rest) const;
+  // Whether the name of `definition`, in a group of defaults, has the same
+  // macro whether the group is taken or not: the definition is C's same
+  // definition as the one the name has here, or the name has none here.
+  bool sameWhetherTakenOrNot(const Definition& definition);
   // `tokens` expanded where they stand, or why they cannot be.
   Result<std::vector<PpToken>> expandHere(std::vector<PpToken> tokens);
   // The value of an enumerator's initializer where it stands.
@@ -760,7 +769,12 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
           return;
         }
       }
+      const bool defaults = fromSource && depth_ == 0 && isDefaultsOfOtherHeader(directive, rest);
       const DirectiveCondition condition = ask();
+      if (defaults && condition.value == false) {
+        groups_.enterDefaults(line);
+        return;
+      }
       groups_.enterIf(condition.value, line, why(condition));
       return;
     }
@@ -792,6 +806,20 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
     default:
       return;
   }
+}
+
+bool SourceReader::isDefaultsOfOtherHeader(Directive directive, const std::vector<PpToken>& rest) const {
+  const std::optional<std::string_view> name = guardName(directive, rest);
+  if (!name || collector_.list().lookup(*name).kind != NameState::Kind::Unknown) return false;
+  const SdkMacro* macro = sdk_.findMacro(*name);
+  return macro != nullptr && macro->home != 0;
+}
+
+bool SourceReader::sameWhetherTakenOrNot(const Definition& definition) {
+  (void)macros_.takeProblemUse();
+  const MacroDefinition* before = macros_.find(definition.name());
+  if (macros_.takeProblemUse()) return false;
+  return before == nullptr || sameDefinition(*before, macroOf(definition));
 }
 
 std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, const std::vector<PpToken>& rest,
@@ -1173,7 +1201,8 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     }
 
     const std::size_t at = lineOf(directiveOffset);
-    if (!groups_.reading()) {
+    const std::optional<std::size_t> defaults = groups_.defaultsLine();
+    if (!groups_.reading() && !defaults) {
       if (countsAsSource()) ++collector_.summary().notTaken;
       lexer.skipLine();
       token = lexer.next();
@@ -1214,6 +1243,8 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       definition.markProblem(*problem);
     } else if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
       definition.markProblem(problemFor(uncertain->why), uncertain->line);
+    } else if (defaults && !sameWhetherTakenOrNot(definition)) {
+      definition.markProblem(Phrase::IncludedHeadersCondition, *defaults);
     }
     collector_.define(definition);
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
@@ -1232,7 +1263,8 @@ Text conditionReason(Phrase which, std::size_t line) {
 
 Text problemOf(const Definition& definition) {
   const Phrase which = *definition.problem;
-  if (which == Phrase::UnreadableCondition || which == Phrase::CompilerCondition) {
+  if (which == Phrase::UnreadableCondition || which == Phrase::CompilerCondition ||
+      which == Phrase::IncludedHeadersCondition) {
     return conditionReason(which, definition.problemLine());
   }
   return phrase(which);

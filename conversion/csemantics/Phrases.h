@@ -71,6 +71,7 @@ enum class Phrase : std::uint8_t {
   DependsOn,              // 取决于
   NotIntegerConstant,     // 不是整数常量
   CompilerCondition,      // 行的条件取决于编译器 (after a line's number)
+  IncludedHeadersCondition,  // 行的条件取决于此前包含的头文件 (after a line's number)
   kCount
 };
 

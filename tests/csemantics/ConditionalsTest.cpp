@@ -120,14 +120,20 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
       // A guard may have a value, the one the table has (mmreg.h's is 158).
       {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#define B 1\n#endif",
        ".常量 CCHILDREN_TITLEBAR, \"5\"\r\n.常量 B, \"1\"\r\n", "0 not taken, 0 undefined, 0 problems"},
-      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#define B 1\n#endif", "",
-       "2 not taken, 0 undefined, 0 problems"},
+      // Another value is no guard: a default of the table's name
+      // (DefaultsOfOtherHeadersKeepOnlyCertainValues).
+      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\nenum { E = 1 };\n#endif",
+       ".常量 CCHILDREN_TITLEBAR, , , 无法计算：第 1 行的条件取决于此前包含的头文件：6\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
       // A default of a table's name is no guard, and hides nothing.
       {"#ifndef _WINUSER_\n#define _WINUSER_\n#endif\n#define B CCHILDREN_TITLEBAR", ".常量 B, \"5\"\r\n",
-       "1 not taken, 0 undefined, 0 problems"},
+       "0 not taken, 0 undefined, 0 problems"},
       // Not a guard: the name defined is another, or it is given a value.
-      {"#ifndef _WINUSER_\n#define _WINUSER_ 1\n#define B 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
-      {"#ifndef _WINUSER_\n#define OTHER_\n#define A 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+      // Its group is not taken (no enumerator), and is one of defaults.
+      {"#ifndef _WINUSER_\n#define _WINUSER_ 1\nenum { E = 1 };\n#endif",
+       ".常量 _WINUSER_, , , 无法计算：第 1 行的条件取决于此前包含的头文件：1\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#ifndef _WINUSER_\n#define OTHER_\nenum { E = 1 };\n#endif", "", "0 not taken, 0 undefined, 0 problems"},
       // The table's macros from the header that the text is are the text's
       // own to define; a fragment without the guard sees them.
       {"#ifndef _WINUSER_\n#define _WINUSER_\n#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#endif\n"
@@ -136,12 +142,55 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
       {"#ifndef _WINUSER_\n#define _WINUSER_\n#define B CCHILDREN_TITLEBAR\n#define C WM_USER\n#endif",
        ".常量 B, , , 无法计算：未定义的名称 CCHILDREN_TITLEBAR：CCHILDREN_TITLEBAR\r\n.常量 C, \"1024\"\r\n",
        "0 not taken, 0 undefined, 0 problems"},
-      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 6\n#endif\n#define B CCHILDREN_TITLEBAR",
-       ".常量 B, \"5\"\r\n", "1 not taken, 0 undefined, 0 problems"},
+      {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#endif\n#define B CCHILDREN_TITLEBAR",
+       ".常量 CCHILDREN_TITLEBAR, \"5\"\r\n.常量 B, \"5\"\r\n", "0 not taken, 0 undefined, 0 problems"},
       // A default for a name the table has: the table's value stands.
       {"#ifndef WM_USER\n#define WM_USER 5\n#endif\n#define B WM_USER", ".常量 B, \"1024\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
       {"#ifndef WM_USER\n#define WM_USER 5\n#define B WM_USER\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+  };
+  expectConversions(kCases);
+}
+
+// `#ifndef NAME` where NAME is the table's from another header (the test
+// table's CCHILDREN_TITLEBAR and _WINUSER_ are winuser.h's): a program that
+// included that header first skips the group, and another takes it. Each
+// definition in the group, or in a taken group of its chain, keeps its
+// value where the name has C's same definition either way, or none in the
+// one; otherwise its value depends on the headers before, and it has none.
+// The groups' declarations and the table's names stay as the table says.
+// WM_USER and _WIN32 have no header (the compiler's own, or always there).
+TEST(ConditionalsTest, DefaultsOfOtherHeadersKeepOnlyCertainValues) {
+  const Case kCases[] = {
+      {"#define X 1\n#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#define B 2\n#endif\n"
+       "#define C CCHILDREN_TITLEBAR",
+       ".常量 X, \"1\"\r\n.常量 CCHILDREN_TITLEBAR, \"5\"\r\n.常量 B, \"2\"\r\n.常量 C, \"5\"\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      // C's same definition, not the same value.
+      {"#define X 1\n#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR (5)\n#endif\n#define C CCHILDREN_TITLEBAR",
+       ".常量 X, \"1\"\r\n.常量 CCHILDREN_TITLEBAR, , , 无法计算：第 2 行的条件取决于此前包含的头文件：(5)\r\n"
+       ".常量 C, , , 无法计算：取决于 CCHILDREN_TITLEBAR；第 2 行的条件取决于此前包含的头文件：CCHILDREN_TITLEBAR\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      // The text's own definition before counts as the table's does.
+      {"#define B 1\n#if !defined(_WINUSER_)\n#define B 1\n#define D 2\n#endif",
+       ".常量 B, \"1\"\r\n.常量 D, \"2\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      {"#define B 1\n#ifndef _WINUSER_\n#undef B\n#define B 2\n#endif",
+       ".常量 B, , , 无法计算：第 2 行的条件取决于此前包含的头文件：2\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // The `#else` is taken as the table says, and depends as much.
+      {"#define X 1\n#ifndef _WINUSER_\n#define A 1\nenum { E = 1 };\n#else\n#define A 2\nenum { F = 2 };\n#endif",
+       ".常量 X, \"1\"\r\n.常量 A, , , 无法计算：第 2 行的条件取决于此前包含的头文件：2\r\n.常量 F, \"2\", , enum\r\n",
+       "0 not taken, 0 undefined, 0 problems"},
+      {"#define X 1\n#ifndef _WINUSER_\n#else\n#if 1\n#define A 2\n#endif\n#endif",
+       ".常量 X, \"1\"\r\n.常量 A, \"2\"\r\n", "0 not taken, 0 undefined, 0 problems"},
+      // A group nested in the first is skipped, unread.
+      {"#define X 1\n#ifndef _WINUSER_\n#if 1\n#define A 1\n#endif\n#endif", ".常量 X, \"1\"\r\n",
+       "1 not taken, 0 undefined, 0 problems"},
+      // The compiler's names, and those of no header, are no defaults.
+      {"#ifndef WM_USER\n#define WM_USER 5\n#define B 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+      {"#ifndef _WIN32\n#define B 1\n#endif", "", "1 not taken, 0 undefined, 0 problems"},
+      // Nor are names the text defines or removes itself.
+      {"#undef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 1\n#ifndef CCHILDREN_TITLEBAR\n#define B 1\n#endif",
+       ".常量 CCHILDREN_TITLEBAR, \"1\"\r\n", "1 not taken, 0 undefined, 0 problems"},
   };
   expectConversions(kCases);
 }
