@@ -286,7 +286,15 @@ class DeclarationParser {
         // A typedef's name is a type only where no specifier came before it.
         if (sum != 0) break;
         named = typedefNamed(word);
-        if (named == kNone) break;
+        if (named == kNone) {
+          // A name that nothing read declares, where a declaration's type
+          // stands (`T *p;`, `T (*f)(void);`, `T x;`): no macro, so a type
+          // of a header not read. A pointer to it has a pointer's layout;
+          // it has none of its own.
+          const PpToken& after = peek(1);
+          if (!(after.kind == PpKind::Identifier || after.is("*") || after.is("("))) break;
+          named = types_.foreign(LaidType{});
+        }
         sum += typeword::Other;
         ++pos_;
       }

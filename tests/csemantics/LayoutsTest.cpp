@@ -252,6 +252,12 @@ TEST(LayoutsTest, SizesOffsetsAndAlignmentsAreTheCompilers) {
       {"typedef struct _DVD_COPY_PROTECT_KEY DVD_COPY_PROTECT_KEY;\n#include <pshpack1.h>\n"
        "struct _DVD_COPY_PROTECT_KEY { ULONG KeyLength; UCHAR KeyData[1]; };\n#include <poppack.h>",
        "sizeof(DVD_COPY_PROTECT_KEY)", 5},
+      // A type that no header read declares, compiled here as an incomplete
+      // structure: pointers to it have a pointer's layout.
+      {"struct S { char c; NOT_READ_T *p; NOT_READ_T (__stdcall *f)(int); NOT_READ_T *a[2]; };",
+       "sizeof(struct S)", 20},
+      {"struct S { char c; NOT_READ_T *p; NOT_READ_T (__stdcall *f)(int); NOT_READ_T *a[2]; };",
+       "offsetof(struct S, a[1])", 16},
       // Declarations that a macro makes.
       {"#define DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name\nDECLARE_HANDLE(HFOO);\nstruct S { char c; HFOO h; };",
        "sizeof(struct S)", 8},
@@ -282,6 +288,9 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
       {"struct I;", "sizeof(struct I)", "不知道大小的类型 struct I"},
       {"struct Self { int a; struct Self s; };", "sizeof(struct Self)", "不知道大小的类型 struct Self"},
       {"typedef struct R R; struct R { R r; };", "sizeof(R)", "不知道大小的类型 R"},
+      // A type that no header read declares has no layout of its own.
+      {"struct U { char c; NOT_READ_T t; };", "sizeof(struct U)", "不知道大小的类型 struct U"},
+      {"struct U { char c; NOT_READ_T t[2]; };", "sizeof(struct U)", "不知道大小的类型 struct U"},
       // The SDK table gives RECT's size but not its alignment.
       {"struct W { char c; RECT r; };", "sizeof(struct W)", "不知道大小的类型 struct W"},
       // An anonymous member whose members are not known here: the SDK's
