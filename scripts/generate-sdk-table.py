@@ -12,7 +12,9 @@ table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
   (object-like and function-like; parameters without blanks; the body as the
   preprocessor prints it), each with the header whose #define stands at the
   end (its home): a header pasted whole defines its own names itself, so the
-  table must not answer for them. The compiler's own predefined macros are kept where
+  table must not answer for them. Each home is marked where windows.h
+  includes it (`-M`): a program has those names before its own headers, and
+  the names of the others only where it includes them first. The compiler's own predefined macros are kept where
   they describe the target (_WIN32, __i386__, __stdcall, __SIZEOF_INT__,
   __INT_MAX__, ...) and dropped where they describe this compiler or its options rather
   than 32-bit Windows (__GNUC__, __VERSION__, __GCC_*, __OPTIMIZE__, i386, ...:
@@ -150,6 +152,19 @@ def header_text():
         parts.append(_CONFIGURATION.get(name, ""))
         parts.append(f"#include <{name}>\n")
     return "".join(parts)
+
+
+def windows_headers(compiler, work):
+    """The base names of windows.h and of every header that it includes, for
+    a program of the table's (32-bit, ANSI): the headers whose names a
+    Windows program has before any of its own."""
+    with open(os.path.join(work, "windows-only.h"), "w") as out:
+        out.write("#include <windows.h>\n")
+    status, text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-M", "windows-only.h"], cwd=work)
+    if status != 0:
+        raise compiler_oracle.CompilerFailure(stderr)
+    paths = text.replace("\\\n", " ").partition(":")[2].split()
+    return {os.path.basename(path) for path in paths} - {"windows-only.h"}
 
 
 def read_macros(compiler, header, work):
@@ -385,7 +400,7 @@ def index_arrays(prefix, names):
     return out
 
 
-def write_table(path, compiler_version, macros, enumerators, types, records):
+def write_table(path, compiler_version, macros, enumerators, types, records, with_windows_h):
     out = []
     out.append("// The Windows SDK as a 32-bit program sees it: generated at build time by\n")
     out.append("// scripts/generate-sdk-table.py from the mingw-w64 headers. Do not edit.\n")
@@ -400,6 +415,10 @@ def write_table(path, compiler_version, macros, enumerators, types, records):
     out.append("constexpr std::string_view kHeaders[] = {\n")
     for home in homes:
         out.append(f"    {cpp_string(home)},\n")
+    out.append("};\n\n")
+    out.append("constexpr bool kComesWithWindowsH[] = {\n")
+    for home in homes:
+        out.append(f"    {'true' if home in with_windows_h else 'false'},\n")
     out.append("};\n\n")
     out.append("constexpr SdkMacro kMacros[] = {\n")
     for name in sorted(macros, key=byte_order):
@@ -450,7 +469,7 @@ def write_table(path, compiler_version, macros, enumerators, types, records):
                "                                  {kEnumeratorHashes, kEnumeratorEntries},\n"
                "                                  {kTypeHashes, kTypeEntries},\n"
                "                                  {kRecordHashes, kRecordEntries}},\n"
-               "                                 kHeaders, kRecords};\n")
+               "                                 kHeaders, kRecords, kComesWithWindowsH};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -489,6 +508,7 @@ def generate(compiler, output, work, depfile=None):
         if status != 0:
             raise compiler_oracle.CompilerFailure(stderr)
         macros = macros_job.result()
+    with_windows_h = windows_headers(compiler, work)
     enumerator_names, typedef_names, tag_names = scan_declarations(_TOKEN.findall(preprocessed))
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         enumerators_job = pool.submit(ask_enumerators, compiler, work, enumerator_names)
@@ -497,7 +517,7 @@ def generate(compiler, output, work, depfile=None):
         enumerators = enumerators_job.result()
         types = types_job.result()
         records = consistent_records(records_job.result(), types)
-    write_table(output, version.splitlines()[0], macros, enumerators, types, records)
+    write_table(output, version.splitlines()[0], macros, enumerators, types, records, with_windows_h)
     if depfile:
         write_depfile(depfile, output, work)
     print(f"generate-sdk-table: {len(macros)} macros, {len(enumerators)} enumerators, "

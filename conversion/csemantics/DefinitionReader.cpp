@@ -676,10 +676,11 @@ class SourceReader final : public EnumerationReader::Handler,
   // before the text's `#define NAME` with the table's value.
   std::optional<std::uint16_t> guardedHome(Directive directive, const std::vector<PpToken>& rest,
                                            std::size_t end) const;
-  // Whether this conditional opens a group of defaults (ConditionalGroups.h):
+  // Whether this conditional opens a chain of defaults (ConditionalGroups.h):
   // `#ifndef NAME` (or `#if !defined NAME`) where NAME is the table's macro
-  // from a header, which the texts read have not defined. Headers come in
-  // any order, so that group is taken in some programs and not in others.
+  // from a header that windows.h does not include, which the texts read
+  // have not defined. Such headers come in any order, so that group is
+  // taken in some programs and not in others; windows.h comes first.
   bool isDefaultsOfOtherHeader(Directive directive, const std::vector<PpToken>& rest) const;
   // Whether the name of `definition`, in a group of defaults, has the same
   // macro whether the group is taken or not: the definition is C's same
@@ -812,7 +813,7 @@ bool SourceReader::isDefaultsOfOtherHeader(Directive directive, const std::vecto
   const std::optional<std::string_view> name = guardName(directive, rest);
   if (!name || collector_.list().lookup(*name).kind != NameState::Kind::Unknown) return false;
   const SdkMacro* macro = sdk_.findMacro(*name);
-  return macro != nullptr && macro->home != 0;
+  return macro != nullptr && macro->home != 0 && !sdk_.comesWithWindowsH(macro->home);
 }
 
 bool SourceReader::sameWhetherTakenOrNot(const Definition& definition) {

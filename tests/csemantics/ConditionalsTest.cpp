@@ -159,7 +159,6 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
 // value where the name has C's same definition either way, or none in the
 // one; otherwise its value depends on the headers before, and it has none.
 // The groups' declarations and the table's names stay as the table says.
-// WM_USER and _WIN32 have no header (the compiler's own, or always there).
 TEST(ConditionalsTest, DefaultsOfOtherHeadersKeepOnlyCertainValues) {
   const Case kCases[] = {
       {"#define X 1\n#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#define B 2\n#endif\n"
@@ -185,8 +184,10 @@ TEST(ConditionalsTest, DefaultsOfOtherHeadersKeepOnlyCertainValues) {
       // A group nested in the first is skipped, unread.
       {"#define X 1\n#ifndef _WINUSER_\n#if 1\n#define A 1\n#endif\n#endif", ".常量 X, \"1\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
-      // The compiler's names, and those of no header, are no defaults.
+      // The compiler's names, those of no header and those of windows.h's
+      // headers (the test table's MAX_PATH) are no defaults.
       {"#ifndef WM_USER\n#define WM_USER 5\n#define B 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
+      {"#ifndef MAX_PATH\n#define MAX_PATH 5\n#define B 1\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
       {"#ifndef _WIN32\n#define B 1\n#endif", "", "1 not taken, 0 undefined, 0 problems"},
       // Nor are names the text defines or removes itself.
       {"#undef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 1\n#ifndef CCHILDREN_TITLEBAR\n#define B 1\n#endif",

@@ -196,6 +196,28 @@ const struct TypeCase {
     {"MSG"sv, SdkTypeKind::Other, 28, false},
 };
 
+// A macro's home is marked where windows.h includes it.
+TEST(SdkTableTest, HomesThatWindowsHIncludesAreMarked) {
+  const SdkTable& sdk = windowsSdkTable();
+  const struct Case {
+    const char* macro;
+    bool comesWithWindowsH;
+  } kCases[] = {
+      {"WM_USER", true},          // winuser.h
+      {"FACILITY_URT", true},     // winerror.h
+      {"CSIDL_PERSONAL", false},  // shlobj.h
+      {"AF_IRDA", false},         // af_irda.h or winsock2.h
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.macro);
+    const SdkMacro* macro = sdk.findMacro(c.macro);
+    ASSERT_NE(macro, nullptr);
+    ASSERT_NE(macro->home, 0);
+    EXPECT_EQ(sdk.comesWithWindowsH(macro->home), c.comesWithWindowsH);
+  }
+  EXPECT_FALSE(sdk.comesWithWindowsH(0));
+}
+
 TEST(SdkTableTest, TypesWithTheirSizeAndSignednessOn32BitWindows) {
   const SdkTable& sdk = windowsSdkTable();
   for (const TypeCase& c : kTypeCases) {
