@@ -35,7 +35,7 @@ from compiler_oracle import CompilerFailure, compile_dropping_rejected, run
 
 _DIE = re.compile(r"^ <(\d+)><([0-9a-f]+)>: Abbrev Number: (\d+)(?: \((DW_TAG_\w+)\))?")
 _ATTRIBUTE = re.compile(r"^    <[0-9a-f]+>\s+(DW_AT_\w+)\s*: ?(.*)$")
-_INDIRECT = re.compile(r"^\(indirect (?:line )?string, offset: 0x[0-9a-f]+\): ")
+_INDIRECT = re.compile(r"^\(indirect (?:line )?string, offset: (?:0x)?[0-9a-f]+\): ")
 _REFERENCE = re.compile(r"^<0x([0-9a-f]+)>")
 _KEPT = {"DW_AT_name", "DW_AT_byte_size", "DW_AT_type", "DW_AT_data_member_location",
          "DW_AT_data_bit_offset", "DW_AT_bit_size", "DW_AT_upper_bound", "DW_AT_count",
@@ -161,7 +161,7 @@ def parse_dies(text):
     return dies, roots
 
 
-_FILE_ENTRY = re.compile(r"^  (\d+)\s+(\d+)\s+(?:\(indirect line string, offset: 0x[0-9a-f]+\): )?(.+)$")
+_FILE_ENTRY = re.compile(r"^  (\d+)\s+(\d+)\s+(?:\(indirect line string, offset: (?:0x)?[0-9a-f]+\): )?(.+)$")
 
 
 def parse_file_table(text):
@@ -184,7 +184,7 @@ def parse_file_table(text):
             continue
         if line.lstrip().startswith("Entry"):
             continue
-        match = re.match(r"^  (\d+)\s+(?:(\d+)\s+)?(?:\(indirect line string, offset: 0x[0-9a-f]+\): )?(.+)$", line)
+        match = re.match(r"^  (\d+)\s+(?:(\d+)\s+)?(?:\(indirect line string, offset: (?:0x)?[0-9a-f]+\): )?(.+)$", line)
         if not match:
             continue
         if section is directories:
