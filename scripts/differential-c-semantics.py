@@ -147,14 +147,14 @@ class Prelude:
     guard is defined): its enumerators are the prelude's."""
 
     def __init__(self, compiler, work, mode, text):
-        self.macros, self.enumerators = compiler_macros(compiler, work, text) or (None, {})
+        self.macros, self.enumerators, self.identifiers = compiler_macros(compiler, work, text) or (None, {}, set())
         self.state = None
         # The same, as the compiler's record holds them, for macro_record.
         self.record = {name: (function_like, parameters[1:-1], body, file)
                        for name, (function_like, body, file, parameters) in (self.macros or {}).items()}
         if self.macros is None or not text:
             return
-        predefined, _ = compiler_macros(compiler, work, "")
+        predefined = compiler_macros(compiler, work, "")[0]
         self.state = os.path.join(work, "state-" + re.sub(r"\W", "_", mode) + ".h")
         with open(self.state, "w", encoding="latin-1") as out:
             for name, (function_like, body, _, parameters) in self.macros.items():
@@ -164,9 +164,10 @@ class Prelude:
 
 def compiler_macros(compiler, work, prelude, header=None, state=None):
     """The macros defined at the end of `prelude` and then the header, as the
-    compiler's record of the unit (-E -dD) shows them, and the enumerators
-    that the unit declares (enumerators_by_file): (macros, enumerators), or
-    None when the unit does not preprocess. `macros` maps a name to
+    compiler's record of the unit (-E -dD) shows them, the enumerators that
+    the unit declares and the identifiers of its text (read_preprocessed):
+    (macros, enumerators, identifiers), or None when the unit does not
+    preprocess. `macros` maps a name to
     (function_like, body, file, parameters), where `file` is the real path of
     the file whose #define stands at the end (GCC's own float.h and
     mingw-w64's have one name).
@@ -186,27 +187,32 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
     for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout, start, known).items():
         file = _real_path(path)
         macros[name] = (function_like, body, file, f"({parameters})" if function_like else "")
-    return macros, enumerators_by_file(stdout)
+    return (macros, *read_preprocessed(stdout))
 
 
 _LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
 _ENUM = re.compile(r"\benum\b")
+_IDENTIFIER_TEXT = re.compile(r"[A-Za-z_$][\w$]*")
 _C_TOKEN = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|[A-Za-z_$][\w$]*|\.?\d(?:[eEpP][+-]|[\w.])*|\S')
 _ATTRIBUTES = {"__attribute__", "__attribute", "__declspec"}
 _OPENING = {"(": ")", "[": "]", "{": "}"}
 
 
-def enumerators_by_file(preprocessed):
-    """The enumerators that a preprocessed unit (-E output) declares, in the
-    order of the unit, under the real path of the file where each name stands
-    (the line markers say which): path -> [names]. Only the groups that the
+def read_preprocessed(preprocessed):
+    """The enumerators that a preprocessed unit (-E output) declares, and the
+    identifiers of its text: (enumerators, identifiers).
+
+    `enumerators` lists them in the order of the unit, under the real path of
+    the file where each name stands (the line markers say which): path ->
+    [names]. Only the groups that the
     compiler took are in its output, and every macro is expanded, so a name
     is the one the compiler declares. The scan reads each `enum` with a body
     (attributes, a tag and a fixed type before it; attributes and an
     initializer after a name) and nothing else; it is generous, for the
-    compiler says afterwards which names are constants."""
-    if "enum" not in preprocessed:
-        return {}
+    compiler says afterwards which names are constants.
+
+    `identifiers` holds every name that the text after preprocessing holds
+    (in string literals too): a name that the unit declares is among them."""
     kept, starts, files = [], [], []
     current, offset = "", 0
     for line in preprocessed.split("\n"):
@@ -221,12 +227,15 @@ def enumerators_by_file(preprocessed):
         kept.append(line)
         offset += len(line) + 1
     text = "\n".join(kept)
+    identifiers = set(_IDENTIFIER_TEXT.findall(text))
     found = collections.defaultdict(list)
+    if "enum" not in identifiers:
+        return found, identifiers
     for match in _ENUM.finditer(text):
         tokens = _C_TOKEN.finditer(text, match.end())
         for name, at in _enumeration_body(tokens):
             found[_real_path(files[bisect.bisect_right(starts, at) - 1])].append(name)
-    return found
+    return found, identifiers
 
 
 def _enumeration_body(tokens):
@@ -349,6 +358,50 @@ def evaluation_entry(name, i):
 
 _VARIABLY_MODIFIED = re.compile(r"variably modified '?tavrin_i_(\d+)'? at file scope")
 _LABEL_REFERENCE = re.compile(r"^\s+\.long\s+([A-Za-z_.$][\w.$]*)\s*$", re.M)
+
+
+_KEYWORDS = set("""
+auto break case char const continue default do double else enum extern float for goto if inline int long
+register restrict return short signed sizeof static struct switch typedef union unsigned void volatile while
+asm typeof
+""".split())
+
+
+def uses_undeclared_name(name, macros, identifier_sets):
+    """Whether the macro `name` surely expands to a name that the unit never
+    declares, so that the compiler would reject it: a name that is no macro,
+    no keyword, not reserved (`__x`, `_X`: the compiler's own, such as
+    __builtin_offsetof) and in none of `identifier_sets` (read_preprocessed),
+    reached through object-like macros. A function-like macro on the way (it
+    may drop its arguments), `#` or `##` make it unsure: False.
+
+    The compiler rejects such a name as well, but only after looking for a
+    name of similar spelling among every name of windows.h, for each one: a
+    twentieth of a second, and most of the test's time before this check."""
+    seen = set()
+    pending = [name]
+    undeclared = False
+    while pending:
+        current = pending.pop()
+        if current in seen:
+            continue
+        seen.add(current)
+        macro = macros.get(current)
+        if macro is None:
+            undeclared = undeclared or not (
+                current in _KEYWORDS or current.startswith("__") or re.match(r"_[A-Z]", current)
+                or any(current in known for known in identifier_sets))
+            continue
+        function_like, body = macro[0], macro[1]
+        if function_like or "#" in body:
+            return False
+        pending.extend(t for t in _BODY_TOKEN.findall(body) if _NAME.match(t))
+    return undeclared
+
+
+# A macro body's literals (with their prefixes), numbers and names.
+_BODY_TOKEN = re.compile(r'(?:u8|[uUL])?"(?:\\.|[^"\\])*"|(?:u8|[uUL])?\'(?:\\.|[^\'\\])*\''
+                         r'|\.?\d(?:[eEpP][+-]|[\w.$])*|[A-Za-z_$][\w$]*')
 
 
 def enumerator_entry(name, i):
@@ -764,7 +817,7 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
             record = compiler_macros(compiler, work, "" if state.state else prelude, header, state)
         if record is None:
             continue
-        macros, unit_enumerators = record
+        macros, unit_enumerators, unit_identifiers = record
         names, skipped = select_names(path, definitions, macros, state.macros)
         # The header's own enumerators: those of the unit's text, and, when
         # the prelude read the header already, the prelude's.
@@ -773,7 +826,11 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
             without_names = without_names or skipped
             continue
         with compiler_oracle.phase("macros: evaluating"):
-            asked = ask_compiler(compiler, work, header, prelude, names, enumerators)
+            undeclared = {name for name in names
+                          if uses_undeclared_name(name, macros, (state.identifiers, unit_identifiers))}
+            asked = ask_compiler(compiler, work, header, prelude, names - undeclared, enumerators)
+            if asked is not None:
+                asked[0].update({name: {"state": "not an expression"} for name in undeclared})
         if asked is not None:
             results, enumerator_values = asked
             break
