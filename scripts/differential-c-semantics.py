@@ -183,6 +183,8 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
         return None
     # The prelude's own macros come with the files its record gives them.
     start, known = (state.record, state.state) if imacros else (None, None)
+    if known:
+        stdout = without_file_block(stdout, known)
     macros = {}
     for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout, start, known).items():
         file = _real_path(path)
@@ -286,6 +288,19 @@ def _enumeration_body(tokens):
         found.append((name.group(), name.start()))
         if token.group() == "}":
             return found
+
+
+def without_file_block(preprocessed, path):
+    """The compiler's record of a unit without the lines of the -imacros file
+    `path`: its #define lines, up to the next line marker. They are the
+    Prelude's, known already, and reading them again for every header would
+    take a good part of the test's own time."""
+    marker = preprocessed.find(f' "{path}"')
+    if marker < 0:
+        return preprocessed
+    begin = preprocessed.rfind("\n", 0, marker) + 1
+    end = preprocessed.find("\n# ", marker)
+    return preprocessed[:begin] + (preprocessed[end + 1:] if end >= 0 else "")
 
 
 _NOT_AT_END = "not defined at the end of the unit (#undef, or only in a branch not taken)"
