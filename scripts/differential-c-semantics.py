@@ -634,19 +634,29 @@ def layout_probes(layouts, names):
     return probes
 
 
-def ask_layouts(compiler, work, path, text):
+def ask_layouts(compiler, work, path, text, units=None):
     """The probes of the records that the header's own text declares, with
     the compiler's values, and the way it compiled: (probes, mode), or
     (None, None) when no way compiles, ([], None) when there is nothing to
-    ask."""
-    candidates = record_candidates(text)
-    if not candidates:
+    ask.
+
+    `units` maps a mode to what its unit holds, where the macros' part of the
+    test has read it: (its macros' names, sets of the identifiers of its
+    text). A typedef name that is neither is not asked about in that mode:
+    the compiler would reject it, after a costly search for a name of similar
+    spelling (uses_undeclared_name)."""
+    all_candidates = record_candidates(text)
+    if not all_candidates:
         return [], None
     header = os.path.basename(path)
     folder = os.path.join(work, _LAYOUT_FOLDER)
-    entries = {name: f"{name} *tavrin_r_{i};" for i, name in enumerate(candidates)}
     own_path = os.path.realpath(path)
     for mode, prelude in _LAYOUT_MODES:
+        unit = (units or {}).get(mode)
+        candidates = all_candidates if unit is None else [
+            name for name in all_candidates
+            if " " in name or name in unit[0] or any(name in known for known in unit[1])]
+        entries = {name: f"{name} *tavrin_r_{i};" for i, name in enumerate(candidates)}
         try:
             layouts, _ = dwarf_layouts.layouts_of(
                 compiler, [*_FLAGS, "-I", folder], prelude + f"#include <{header}>\n", entries,
@@ -689,11 +699,11 @@ def classify_layouts(probes, converted):
     return outcomes
 
 
-def compare_layouts(tavrin, compiler, work, path, text, figures):
-    """Adds the header's layout figures to `figures`."""
+def compare_layouts(tavrin, compiler, work, path, text, figures, units=None):
+    """Adds the header's layout figures to `figures`; `units` as ask_layouts takes it."""
     header = os.path.basename(path)
     with compiler_oracle.phase("layouts: compiling and reading DWARF"):
-        probes, mode = ask_layouts(compiler, work, path, text)
+        probes, mode = ask_layouts(compiler, work, path, text, units)
     if probes is None:
         figures.layout_headers["not compiling"] += 1
         return
@@ -793,9 +803,10 @@ def remark_category(remark):
 def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
     started = time.monotonic()
     cpu_started = compiler_oracle.thread_command_seconds() + time.thread_time()
+    units = {}
     try:
         with compiler_oracle.phase("macros: the rest"):
-            figures = compare_header_or_fail(tavrin, compiler, work, path, preludes)
+            figures = compare_header_or_fail(tavrin, compiler, work, path, preludes, units)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures = Figures()
         figures.headers["failing the test's own compile"] += 1
@@ -805,7 +816,7 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
             figures.layout_headers["not compiling"] += 1  # in no way, as the macros have shown
         else:
             with open(path, "rb") as source, compiler_oracle.phase("layouts: the rest"):
-                compare_layouts(tavrin, compiler, work, path, source.read(), figures)
+                compare_layouts(tavrin, compiler, work, path, source.read(), figures, units)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures.layout_headers["failing the test's own compile"] += 1
         figures.failed_headers.append(f"{os.path.basename(path)} (layouts: {str(failure).splitlines()[-1][:200]})")
@@ -816,8 +827,9 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
     return figures
 
 
-def compare_header_or_fail(tavrin, compiler, work, path, preludes):
-    """`preludes` holds, for each mode, its Prelude."""
+def compare_header_or_fail(tavrin, compiler, work, path, preludes, units):
+    """`preludes` holds, for each mode, its Prelude. `units` receives, for
+    each mode whose unit preprocesses, what ask_layouts takes of it."""
     figures = Figures()
     header = os.path.basename(path)
     with open(path, "rb") as source:
@@ -833,6 +845,7 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
         if record is None:
             continue
         macros, unit_enumerators, unit_identifiers = record
+        units[mode] = (macros.keys(), (state.identifiers, unit_identifiers))
         names, skipped = select_names(path, definitions, macros, state.macros)
         # The header's own enumerators: those of the unit's text, and, when
         # the prelude read the header already, the prelude's.
