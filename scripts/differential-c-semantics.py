@@ -848,9 +848,15 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes, units):
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
-    # Each way of compiling in turn, until one gives names and compiles; a
-    # header is without object-like macros only when no way gives any.
+    # Each way of compiling in turn, until one preprocesses: the header is
+    # compared in that way when it gives names or enumerators and compiles,
+    # and is without them when it gives none. Alone is tried only when the
+    # header does not preprocess or compile after windows.h: compiling alone
+    # means preprocessing and compiling windows.h again, without the
+    # precompiled header, and would take most of the test's time for the
+    # headers that a program only includes after windows.h.
     without_names = None
+    asked = None
     own_path = _real_path(path)
     for mode, prelude in _MODES:
         state = preludes[mode]
@@ -865,8 +871,8 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes, units):
         # the prelude read the header already, the prelude's.
         enumerators = list(dict.fromkeys(state.enumerators.get(own_path, []) + unit_enumerators.get(own_path, [])))
         if not names and not enumerators:
-            without_names = without_names or skipped
-            continue
+            without_names = skipped
+            break
         with compiler_oracle.phase("macros: evaluating"):
             undeclared = {name for name in names
                           if uses_undeclared_name(name, macros, (state.identifiers, unit_identifiers))}
@@ -877,6 +883,8 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes, units):
             results, enumerator_values = asked
             break
     else:
+        without_names = None
+    if without_names is not None or asked is None:
         if without_names is not None:
             figures.headers["without object-like macros or enumerators"] += 1
             figures.skip(header, without_names)
