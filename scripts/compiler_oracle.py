@@ -14,9 +14,13 @@ is compiled again, so that a few bad expressions cost one more compile rather
 than the whole batch.
 """
 
+import collections
+import contextlib
 import os
 import re
 import subprocess
+import threading
+import time
 
 _DIAGNOSTIC = re.compile(r"^(.*?):(\d+):(?:\d+:)? (?:fatal )?(error|warning|note): ")
 _LABEL = re.compile(r"^([A-Za-z_.$][\w.$]*):\s*$")
@@ -39,11 +43,74 @@ class PreludeFailure(CompilerFailure):
 _ENVIRONMENT = dict(os.environ, LC_ALL="C", LANG="C")
 
 
-def run(command, **kwargs):
-    """Runs a command and returns (exit status, stdout, stderr) as text."""
-    completed = subprocess.run(command, capture_output=True, text=True, encoding="latin-1",
-                               env=_ENVIRONMENT, **kwargs)
-    return completed.returncode, completed.stdout, completed.stderr
+# The processor time of the commands that run() ran, and of the Python code
+# between them, by phase (see phase()): seconds.
+command_seconds = collections.Counter()
+python_seconds = collections.Counter()
+_accounts = threading.Lock()
+_current = threading.local()
+
+
+@contextlib.contextmanager
+def phase(name):
+    """Counts the processor time of the calling thread's commands (their
+    user and system time, as the kernel reports it for each child) and of its
+    own Python code under `name` while the block runs; phases nest, and the
+    inner one takes the time."""
+    outer = getattr(_current, "phase", None)
+    _current.phase = name
+    started = time.thread_time()
+    try:
+        yield
+    finally:
+        spent = time.thread_time() - started
+        _current.phase = outer
+        with _accounts:
+            python_seconds[name] += spent
+            if outer is not None:
+                python_seconds[outer] -= spent
+
+
+def thread_command_seconds():
+    """The processor time of the commands that the calling thread has run."""
+    return getattr(_current, "commands", 0.0)
+
+
+def run(command, timeout=None, cwd=None, binary=False):
+    """Runs a command and returns (exit status, stdout, stderr), as text
+    (latin-1, which keeps every byte) or, with `binary`, as bytes. Raises
+    subprocess.TimeoutExpired when it runs longer than `timeout` seconds.
+    Its processor time is counted under the calling thread's phase."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=_ENVIRONMENT, cwd=cwd)
+    outputs = [b"", b""]
+
+    def read(index, stream):
+        with stream:
+            outputs[index] = stream.read()
+
+    readers = [threading.Thread(target=read, args=(i, s)) for i, s in enumerate((process.stdout, process.stderr))]
+    for reader in readers:
+        reader.start()
+    # The process is reaped here rather than by Popen, for its resource usage.
+    timed_out = threading.Event()
+    timer = threading.Timer(timeout, lambda: (timed_out.set(), process.kill())) if timeout else None
+    if timer:
+        timer.start()
+    _, status, usage = os.wait4(process.pid, 0)
+    if timer:
+        timer.cancel()
+    process.returncode = os.waitstatus_to_exitcode(status)
+    for reader in readers:
+        reader.join()
+    spent = usage.ru_utime + usage.ru_stime
+    _current.commands = getattr(_current, "commands", 0.0) + spent
+    with _accounts:
+        command_seconds[getattr(_current, "phase", None) or "other"] += spent
+    if timed_out.is_set():
+        raise subprocess.TimeoutExpired(command, timeout)
+    if binary:
+        return process.returncode, outputs[0], outputs[1]
+    return process.returncode, outputs[0].decode("latin-1"), outputs[1].decode("latin-1")
 
 
 def _unescape_ascii(text):

@@ -30,15 +30,30 @@ precompiled windows.h, which keeps the test fast) or else alone:
   end), and its `.常量` lines are compared with the compiler's values:
   integers as signed 32-bit decimals (64-bit for 64-bit types), strings as the
   text in code page 936.
+- enumerators: every enumerator that the header's own text declares in the
+  groups the compiler takes, as the unit's preprocessed text shows them (the
+  same -E run, under the line markers of the header's file;
+  read_preprocessed), is evaluated by the compiler at the end of the unit in
+  the same compile as the macros, and compared with tavrin's line for that
+  name, the last one where the name has more than one (an enumerator, and a
+  macro of the same name): the value that the name has at the end of the
+  header. A missing line and a "cannot be evaluated" line are misses.
+- layouts: see ask_layouts.
 
 Targets (exit status 1 when one is missed): at least 99% of the integer
 macros get the compiler's value; none gets a different number (a miss must
 be a "cannot be evaluated" line, or no line where tavrin's reading of a
 condition differs from the compiler's, which the report lists); at least 99%
-of the string macros get the compiler's text.
+of the string macros get the compiler's text; no enumerator gets a different
+number, and at least 99.9% get the compiler's value (ENUMERATOR_TARGET_ENFORCED).
+
+The report ends with the processor time of each phase (preprocessing,
+evaluating, tavrin-convert, layouts), the commands' and the script's own:
+compare runs by these, not by the wall time of a shared machine.
 """
 
 import argparse
+import bisect
 import collections
 import concurrent.futures
 import fnmatch
@@ -138,20 +153,22 @@ def _real_path(path):
 
 
 class Prelude:
-    """What a mode's prelude leaves: its macros with their files
-    (compiler_macros), and a file of its definitions that -imacros reads
-    before a header, so that each header is preprocessed without
-    preprocessing windows.h again (a tenth of the time)."""
+    """What a mode's prelude leaves: its macros with their files and the
+    enumerators of each of its files (compiler_macros), and a file of its
+    definitions that -imacros reads before a header, so that each header is
+    preprocessed without preprocessing windows.h again (a tenth of the
+    time). A header that the prelude has read already is skipped then (its
+    guard is defined): its enumerators are the prelude's."""
 
     def __init__(self, compiler, work, mode, text):
-        self.macros = compiler_macros(compiler, work, text)
+        self.macros, self.enumerators, self.identifiers = compiler_macros(compiler, work, text) or (None, {}, set())
         self.state = None
         # The same, as the compiler's record holds them, for macro_record.
         self.record = {name: (function_like, parameters[1:-1], body, file)
                        for name, (function_like, body, file, parameters) in (self.macros or {}).items()}
         if self.macros is None or not text:
             return
-        predefined = compiler_macros(compiler, work, "")
+        predefined = compiler_macros(compiler, work, "")[0]
         self.state = os.path.join(work, "state-" + re.sub(r"\W", "_", mode) + ".h")
         with open(self.state, "w", encoding="latin-1") as out:
             for name, (function_like, body, _, parameters) in self.macros.items():
@@ -161,10 +178,13 @@ class Prelude:
 
 def compiler_macros(compiler, work, prelude, header=None, state=None):
     """The macros defined at the end of `prelude` and then the header, as the
-    compiler's record of the unit (-E -dD) shows them: name -> (function_like,
-    body, file, parameters), where `file` is the real path of the file whose
-    #define stands at the end (GCC's own float.h and mingw-w64's have one
-    name); or None when the unit does not preprocess.
+    compiler's record of the unit (-E -dD) shows them, the enumerators that
+    the unit declares and the identifiers of its text (read_preprocessed):
+    (macros, enumerators, identifiers), or None when the unit does not
+    preprocess. `macros` maps a name to
+    (function_like, body, file, parameters), where `file` is the real path of
+    the file whose #define stands at the end (GCC's own float.h and
+    mingw-w64's have one name).
     With `state` (a Prelude), its definitions are read first (-imacros) and
     keep the files its own record gives them."""
     source = os.path.join(work, "macros-" + re.sub(r"\W", "_", header or "prelude") + ".c")
@@ -177,11 +197,124 @@ def compiler_macros(compiler, work, prelude, header=None, state=None):
         return None
     # The prelude's own macros come with the files its record gives them.
     start, known = (state.record, state.state) if imacros else (None, None)
+    if known:
+        stdout = without_file_block(stdout, known)
     macros = {}
     for name, (function_like, parameters, body, path) in compiler_oracle.macro_record(stdout, start, known).items():
         file = _real_path(path)
         macros[name] = (function_like, body, file, f"({parameters})" if function_like else "")
-    return macros
+    return (macros, *read_preprocessed(stdout))
+
+
+_LINE_MARKER = re.compile(r'^# \d+ "(.*)"')
+_ENUM = re.compile(r"\benum\b")
+_IDENTIFIER_TEXT = re.compile(r"[A-Za-z_$][\w$]*")
+_C_TOKEN = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|[A-Za-z_$][\w$]*|\.?\d(?:[eEpP][+-]|[\w.])*|\S')
+_ATTRIBUTES = {"__attribute__", "__attribute", "__declspec"}
+_OPENING = {"(": ")", "[": "]", "{": "}"}
+
+
+def read_preprocessed(preprocessed):
+    """The enumerators that a preprocessed unit (-E output) declares, and the
+    identifiers of its text: (enumerators, identifiers).
+
+    `enumerators` lists them in the order of the unit, under the real path of
+    the file where each name stands (the line markers say which): path ->
+    [names]. Only the groups that the
+    compiler took are in its output, and every macro is expanded, so a name
+    is the one the compiler declares. The scan reads each `enum` with a body
+    (attributes, a tag and a fixed type before it; attributes and an
+    initializer after a name) and nothing else; it is generous, for the
+    compiler says afterwards which names are constants.
+
+    `identifiers` holds every name that the text after preprocessing holds
+    (in string literals too): a name that the unit declares is among them."""
+    kept, starts, files = [], [], []
+    current, offset = "", 0
+    for line in preprocessed.split("\n"):
+        if line.startswith("#"):
+            marker = _LINE_MARKER.match(line)
+            if marker:
+                current = marker.group(1)
+            continue
+        if not files or files[-1] != current:
+            starts.append(offset)
+            files.append(current)
+        kept.append(line)
+        offset += len(line) + 1
+    text = "\n".join(kept)
+    identifiers = set(_IDENTIFIER_TEXT.findall(text))
+    found = collections.defaultdict(list)
+    if "enum" not in identifiers:
+        return found, identifiers
+    for match in _ENUM.finditer(text):
+        tokens = _C_TOKEN.finditer(text, match.end())
+        for name, at in _enumeration_body(tokens):
+            found[_real_path(files[bisect.bisect_right(starts, at) - 1])].append(name)
+    return found, identifiers
+
+
+def _enumeration_body(tokens):
+    """(name, offset) of each enumerator of the body that follows `enum` in
+    `tokens` (an iterator of matches), or nothing when no body follows."""
+    def after_attributes(token):
+        while token is not None and token.group() in _ATTRIBUTES:
+            token = next(tokens, None)
+            if token is not None and token.group() == "(":
+                token = skip_group(token)
+        return token
+
+    def skip_group(token):
+        """The token after the balanced group that `token` opens."""
+        depth = 0
+        while token is not None:
+            t = token.group()
+            if t in _OPENING:
+                depth += 1
+            elif t in (")", "]", "}"):
+                depth -= 1
+                if depth == 0:
+                    return next(tokens, None)
+            token = next(tokens, None)
+        return None
+
+    token = after_attributes(next(tokens, None))
+    if token is not None and _NAME.match(token.group()):
+        token = after_attributes(next(tokens, None))
+    if token is not None and token.group() == ":":
+        while token is not None and token.group() not in ("{", ";"):
+            token = next(tokens, None)
+    if token is None or token.group() != "{":
+        return []
+    found = []
+    while True:
+        token = next(tokens, None)
+        if token is None or token.group() == "}" or not _NAME.match(token.group()):
+            return found
+        name = token
+        token = after_attributes(next(tokens, None))
+        if token is not None and token.group() == "=":
+            token = next(tokens, None)
+            while token is not None and token.group() not in (",", "}"):
+                token = skip_group(token) if token.group() in _OPENING else next(tokens, None)
+        if token is None or token.group() not in (",", "}"):
+            return found
+        found.append((name.group(), name.start()))
+        if token.group() == "}":
+            return found
+
+
+def without_file_block(preprocessed, path):
+    """The compiler's record of a unit without the lines of the -imacros file
+    `path`: its #define lines, up to the next line marker. They are the
+    Prelude's, known already, and reading them again for every header would
+    take a good part of the test's own time."""
+    marker = preprocessed.find(f' "{path}"')
+    if marker < 0:
+        return preprocessed
+    begin = preprocessed.rfind("\n", 0, marker) + 1
+    end = preprocessed.find("\n# ", marker)
+    return preprocessed[:begin] + (preprocessed[end + 1:] if end >= 0 else "")
 
 
 _NOT_AT_END = "not defined at the end of the unit (#undef, or only in a branch not taken)"
@@ -256,12 +389,65 @@ _VARIABLY_MODIFIED = re.compile(r"variably modified '?tavrin_i_(\d+)'? at file s
 _LABEL_REFERENCE = re.compile(r"^\s+\.long\s+([A-Za-z_.$][\w.$]*)\s*$", re.M)
 
 
-def ask_compiler(compiler, work, header, prelude, names):
-    """What the compiler makes of each name after `prelude` and the header:
-    name -> dict, or None when the unit does not compile."""
+_KEYWORDS = set("""
+auto break case char const continue default do double else enum extern float for goto if inline int long
+register restrict return short signed sizeof static struct switch typedef union unsigned void volatile while
+asm typeof
+""".split())
+
+
+def uses_undeclared_name(name, macros, identifier_sets):
+    """Whether the macro `name` surely expands to a name that the unit never
+    declares, so that the compiler would reject it: a name that is no macro,
+    no keyword, not reserved (`__x`, `_X`: the compiler's own, such as
+    __builtin_offsetof) and in none of `identifier_sets` (read_preprocessed),
+    reached through object-like macros. A function-like macro on the way (it
+    may drop its arguments), `#` or `##` make it unsure: False.
+
+    The compiler rejects such a name as well, but only after looking for a
+    name of similar spelling among every name of windows.h, for each one: a
+    twentieth of a second, and most of the test's time before this check."""
+    seen = set()
+    pending = [name]
+    undeclared = False
+    while pending:
+        current = pending.pop()
+        if current in seen:
+            continue
+        seen.add(current)
+        macro = macros.get(current)
+        if macro is None:
+            undeclared = undeclared or not (
+                current in _KEYWORDS or current.startswith("__") or re.match(r"_[A-Z]", current)
+                or any(current in known for known in identifier_sets))
+            continue
+        function_like, body = macro[0], macro[1]
+        if function_like or "#" in body:
+            return False
+        pending.extend(t for t in _BODY_TOKEN.findall(body) if _NAME.match(t))
+    return undeclared
+
+
+# A macro body's literals (with their prefixes), numbers and names.
+_BODY_TOKEN = re.compile(r'(?:u8|[uUL])?"(?:\\.|[^"\\])*"|(?:u8|[uUL])?\'(?:\\.|[^\'\\])*\''
+                         r'|\.?\d(?:[eEpP][+-]|[\w.$])*|[A-Za-z_$][\w$]*')
+
+
+def enumerator_entry(name, i):
+    """The line that asks the compiler what `name` is worth at the end of the
+    unit, and its size, for an enumerator."""
+    return f"const long long tavrin_e_{i} = ({name}); const long long tavrin_y_{i} = sizeof({name});"
+
+
+def ask_compiler(compiler, work, header, prelude, names, enumerators=()):
+    """What the compiler makes of each macro name and each enumerator after
+    `prelude` and the header: (name -> dict, enumerator -> its value as
+    tavrin writes it, or None when the compiler does not take the name as an
+    integer), or None when the unit does not compile."""
     base = os.path.join(work, re.sub(r"\W", "_", header))
     ordered = sorted(names)
     entries = {("v", name): evaluation_entry(name, i) for i, name in enumerate(ordered)}
+    entries.update({("e", name): enumerator_entry(name, i) for i, name in enumerate(enumerators)})
     try:
         symbols, rejected, stderr = compiler_oracle.evaluate(
             compiler, [*_FLAGS, "-I", work], prelude + f"#include <{header}>\n", entries, base,
@@ -292,7 +478,12 @@ def ask_compiler(compiler, work, header, prelude, names):
             if data is not None and size is not None and len(data) >= size:
                 result["string"] = (width, data[:size])
         results[name] = result
-    return results
+    values = {}
+    for i, name in enumerate(enumerators):
+        value = compiler_oracle.as_integer(symbols.get(f"_tavrin_e_{i}"))
+        size = compiler_oracle.as_integer(symbols.get(f"_tavrin_y_{i}"))
+        values[name] = None if ("e", name) in rejected or value is None else normalise(value, size)
+    return results, values
 
 
 def normalise(value, size):
@@ -337,19 +528,21 @@ def expected_text(width, data):
 # ---------------------------------------------------------------- tavrin's side
 
 def convert(tavrin, path):
-    """name -> ("number", int) | ("text", bytes) | ("cannot", remark) | ("other", line)."""
-    completed = subprocess.run([tavrin, "--values=c", "--quiet", path], capture_output=True, timeout=120)
-    if completed.returncode != 0:
-        raise RuntimeError(f"tavrin-convert failed on {path}: {completed.stderr.decode('latin-1')[-500:]}")
+    """name -> ("number", int) | ("text", bytes) | ("cannot", remark) | ("other", line).
+
+    A name with more than one line (an enumerator, and a macro of the same
+    name) maps to its last: the lines stand in the order of the text, so the
+    last is the one that the name means at its end, as the compiler takes it."""
+    status, stdout, stderr = compiler_oracle.run([tavrin, "--values=c", "--quiet", path], timeout=120, binary=True)
+    if status != 0:
+        raise RuntimeError(f"tavrin-convert failed on {path}: {stderr.decode('latin-1')[-500:]}")
     lines = {}
     prefix = b"." + _CONSTANT + b" "
-    for line in completed.stdout.split(b"\r\n"):
+    for line in stdout.split(b"\r\n"):
         if not line.startswith(prefix):
             continue
         name, _, rest = line[len(prefix):].partition(b", ")
         name = name.decode("latin-1")
-        if name in lines:
-            continue
         if rest.startswith(b", , " + _CANNOT):
             lines[name] = ("cannot", rest[4:])
         elif rest.startswith(b'"' + _OPEN_QUOTE):
@@ -455,19 +648,29 @@ def layout_probes(layouts, names):
     return probes
 
 
-def ask_layouts(compiler, work, path, text):
+def ask_layouts(compiler, work, path, text, units=None):
     """The probes of the records that the header's own text declares, with
     the compiler's values, and the way it compiled: (probes, mode), or
     (None, None) when no way compiles, ([], None) when there is nothing to
-    ask."""
-    candidates = record_candidates(text)
-    if not candidates:
+    ask.
+
+    `units` maps a mode to what its unit holds, where the macros' part of the
+    test has read it: (its macros' names, sets of the identifiers of its
+    text). A typedef name that is neither is not asked about in that mode:
+    the compiler would reject it, after a costly search for a name of similar
+    spelling (uses_undeclared_name)."""
+    all_candidates = record_candidates(text)
+    if not all_candidates:
         return [], None
     header = os.path.basename(path)
     folder = os.path.join(work, _LAYOUT_FOLDER)
-    entries = {name: f"{name} *tavrin_r_{i};" for i, name in enumerate(candidates)}
     own_path = os.path.realpath(path)
     for mode, prelude in _LAYOUT_MODES:
+        unit = (units or {}).get(mode)
+        candidates = all_candidates if unit is None else [
+            name for name in all_candidates
+            if " " in name or name in unit[0] or any(name in known for known in unit[1])]
+        entries = {name: f"{name} *tavrin_r_{i};" for i, name in enumerate(candidates)}
         try:
             layouts, _ = dwarf_layouts.layouts_of(
                 compiler, [*_FLAGS, "-I", folder], prelude + f"#include <{header}>\n", entries,
@@ -510,10 +713,11 @@ def classify_layouts(probes, converted):
     return outcomes
 
 
-def compare_layouts(tavrin, compiler, work, path, text, figures):
-    """Adds the header's layout figures to `figures`."""
+def compare_layouts(tavrin, compiler, work, path, text, figures, units=None):
+    """Adds the header's layout figures to `figures`; `units` as ask_layouts takes it."""
     header = os.path.basename(path)
-    probes, mode = ask_layouts(compiler, work, path, text)
+    with compiler_oracle.phase("layouts: compiling and reading DWARF"):
+        probes, mode = ask_layouts(compiler, work, path, text, units)
     if probes is None:
         figures.layout_headers["not compiling"] += 1
         return
@@ -525,7 +729,8 @@ def compare_layouts(tavrin, compiler, work, path, text, figures):
     source = os.path.join(work, _LAYOUT_FOLDER, re.sub(r"\W", "_", header) + "-probes.h")
     with open(source, "wb") as out:
         out.write(layout_source(text, probes))
-    converted = convert(tavrin, source)
+    with compiler_oracle.phase("layouts: tavrin-convert"):
+        converted = convert(tavrin, source)
     for (record, expression, expected), (outcome, detail) in zip(probes, classify_layouts(probes, converted)):
         figures.counts["layout probes"] += 1
         figures.counts[f"layout {outcome}"] += 1
@@ -560,6 +765,11 @@ class Figures:
         self.layout_no_lines = []  # layout probes without a line, up to 20
         self.layout_misses = collections.Counter()
         self.layout_miss_examples = collections.defaultdict(list)
+        self.enumerator_wrong = []       # enumerators with a different number
+        self.enumerator_no_lines = []    # enumerators without a line
+        self.enumerator_not_integer = []  # names the compiler does not take as integers, up to 5
+        self.enumerator_misses = collections.Counter()
+        self.enumerator_miss_examples = collections.defaultdict(list)
 
     def skip(self, header, skipped):
         """Counts the names of a header that are not compared, by reason."""
@@ -589,6 +799,12 @@ class Figures:
         self.layout_misses.update(other.layout_misses)
         for key, examples in other.layout_miss_examples.items():
             self.layout_miss_examples[key] += examples[:max(3 - len(self.layout_miss_examples[key]), 0)]
+        self.enumerator_wrong += other.enumerator_wrong
+        self.enumerator_no_lines += other.enumerator_no_lines
+        self.enumerator_not_integer += other.enumerator_not_integer[:max(5 - len(self.enumerator_not_integer), 0)]
+        self.enumerator_misses.update(other.enumerator_misses)
+        for key, examples in other.enumerator_miss_examples.items():
+            self.enumerator_miss_examples[key] += examples[:max(3 - len(self.enumerator_miss_examples[key]), 0)]
 
 
 def remark_category(remark):
@@ -600,8 +816,11 @@ def remark_category(remark):
 
 def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
     started = time.monotonic()
+    cpu_started = compiler_oracle.thread_command_seconds() + time.thread_time()
+    units = {}
     try:
-        figures = compare_header_or_fail(tavrin, compiler, work, path, preludes)
+        with compiler_oracle.phase("macros: the rest"):
+            figures = compare_header_or_fail(tavrin, compiler, work, path, preludes, units)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures = Figures()
         figures.headers["failing the test's own compile"] += 1
@@ -610,41 +829,64 @@ def compare_header(tavrin, compiler, work, path, preludes, verbose=False):
         if figures.headers["not compiling"]:
             figures.layout_headers["not compiling"] += 1  # in no way, as the macros have shown
         else:
-            with open(path, "rb") as source:
-                compare_layouts(tavrin, compiler, work, path, source.read(), figures)
+            with open(path, "rb") as source, compiler_oracle.phase("layouts: the rest"):
+                compare_layouts(tavrin, compiler, work, path, source.read(), figures, units)
     except (compiler_oracle.CompilerFailure, subprocess.TimeoutExpired, OSError) as failure:
         figures.layout_headers["failing the test's own compile"] += 1
         figures.failed_headers.append(f"{os.path.basename(path)} (layouts: {str(failure).splitlines()[-1][:200]})")
     if verbose:
-        print(f"{time.monotonic() - started:6.2f} s  {os.path.basename(path)}  {dict(figures.headers)}",
+        cpu = compiler_oracle.thread_command_seconds() + time.thread_time() - cpu_started
+        print(f"{time.monotonic() - started:6.2f} s, {cpu:6.2f} s CPU  {os.path.basename(path)}  {dict(figures.headers)}",
               file=sys.stderr, flush=True)
     return figures
 
 
-def compare_header_or_fail(tavrin, compiler, work, path, preludes):
-    """`preludes` holds, for each mode, its Prelude."""
+def compare_header_or_fail(tavrin, compiler, work, path, preludes, units):
+    """`preludes` holds, for each mode, its Prelude. `units` receives, for
+    each mode whose unit preprocesses, what ask_layouts takes of it."""
     figures = Figures()
     header = os.path.basename(path)
     with open(path, "rb") as source:
         definitions = read_definitions(source.read())
-    # Each way of compiling in turn, until one gives names and compiles; a
-    # header is without object-like macros only when no way gives any.
+    # Each way of compiling in turn, until one preprocesses: the header is
+    # compared in that way when it gives names or enumerators and compiles,
+    # and is without them when it gives none. Alone is tried only when the
+    # header does not preprocess or compile after windows.h: compiling alone
+    # means preprocessing and compiling windows.h again, without the
+    # precompiled header, and would take most of the test's time for the
+    # headers that a program only includes after windows.h.
     without_names = None
+    asked = None
+    own_path = _real_path(path)
     for mode, prelude in _MODES:
         state = preludes[mode]
-        macros = compiler_macros(compiler, work, "" if state.state else prelude, header, state)
-        if macros is None:
+        with compiler_oracle.phase("macros: preprocessing (-E -dD)"):
+            record = compiler_macros(compiler, work, "" if state.state else prelude, header, state)
+        if record is None:
             continue
+        macros, unit_enumerators, unit_identifiers = record
+        units[mode] = (macros.keys(), (state.identifiers, unit_identifiers))
         names, skipped = select_names(path, definitions, macros, state.macros)
-        if not names:
-            without_names = without_names or skipped
-            continue
-        results = ask_compiler(compiler, work, header, prelude, names)
-        if results is not None:
+        # The header's own enumerators: those of the unit's text, and, when
+        # the prelude read the header already, the prelude's.
+        enumerators = list(dict.fromkeys(state.enumerators.get(own_path, []) + unit_enumerators.get(own_path, [])))
+        if not names and not enumerators:
+            without_names = skipped
+            break
+        with compiler_oracle.phase("macros: evaluating"):
+            undeclared = {name for name in names
+                          if uses_undeclared_name(name, macros, (state.identifiers, unit_identifiers))}
+            asked = ask_compiler(compiler, work, header, prelude, names - undeclared, enumerators)
+            if asked is not None:
+                asked[0].update({name: {"state": "not an expression"} for name in undeclared})
+        if asked is not None:
+            results, enumerator_values = asked
             break
     else:
+        without_names = None
+    if without_names is not None or asked is None:
         if without_names is not None:
-            figures.headers["without object-like macros"] += 1
+            figures.headers["without object-like macros or enumerators"] += 1
             figures.skip(header, without_names)
         else:
             figures.headers["not compiling"] += 1
@@ -652,7 +894,9 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
         return figures
     figures.headers[f"compiling {mode}"] += 1
     figures.skip(header, skipped)
-    converted = convert(tavrin, path)
+    with compiler_oracle.phase("macros: tavrin-convert"):
+        converted = convert(tavrin, path)
+    compare_enumerators(header, enumerator_values, converted, figures)
 
     for name in sorted(names):
         result = results.get(name, {})
@@ -712,6 +956,39 @@ def compare_header_or_fail(tavrin, compiler, work, path, preludes):
     return figures
 
 
+def compare_enumerators(header, values, converted, figures):
+    """Adds the figures of the header's enumerators (name -> the compiler's
+    value, None where the compiler does not take the name as an integer
+    constant) against tavrin's lines."""
+    for name, expected in values.items():
+        line = converted.get(name)
+        if expected is None:
+            figures.counts["enumerator not an integer for the compiler"] += 1
+            if len(figures.enumerator_not_integer) < 5:
+                figures.enumerator_not_integer.append(f"{header}: {name}")
+            continue
+        if line is not None and line[0] == "cannot" and any(r in line[1] for r in _COMPILERS_DIFFER):
+            figures.counts["enumerator compilers differ"] += 1
+            continue
+        figures.counts["enumerator"] += 1
+        if line is None:
+            outcome = "no line"
+            figures.enumerator_no_lines.append(f"{header}: {name} -> {expected}")
+        elif line[0] == "number" and line[1] == expected:
+            outcome = "same"
+        elif line[0] == "cannot":
+            outcome = "cannot"
+            category = remark_category(line[1])
+            figures.enumerator_misses[category] += 1
+            if len(figures.enumerator_miss_examples[category]) < 3:
+                figures.enumerator_miss_examples[category].append(f"{header}: {name} -> {expected}")
+        else:
+            outcome = "different"
+            shown = line[1] if line[0] == "number" else line[1].decode("gbk", errors="replace")
+            figures.enumerator_wrong.append(f"{header}: {name}: compiler {expected}, tavrin {shown}")
+        figures.counts[f"enumerator {outcome}"] += 1
+
+
 _POSITION_MACROS = {"__FILE__", "__LINE__", "__DATE__", "__TIME__", "__TIMESTAMP__", "__COUNTER__",
                     "__BASE_FILE__", "__FILE_NAME__"}
 
@@ -734,7 +1011,7 @@ def percentage(part, whole):
     return f"{100.0 * part / whole:.2f}%" if whole else "n/a"
 
 
-def report(figures, seconds, cpu_seconds):
+def report(figures, seconds, cpu_seconds, own_seconds):
     c = figures.counts
     out = []
     out.append("C-semantics differential test: tavrin-convert --values=c against i686-w64-mingw32-gcc")
@@ -748,6 +1025,16 @@ def report(figures, seconds, cpu_seconds):
     strings = c["string once"]
     out.append(f"String macros whose definition at the end is the header's: {strings}; the compiler's text: "
                f"{c['string once same']} ({percentage(c['string once same'], strings)})")
+    enumerators = c["enumerator"]
+    out.append(f"Enumerators that each header's text declares (in the groups the compiler takes), their value "
+               f"at the end of the header: {enumerators}; the compiler's value: {c['enumerator same']} "
+               f"({percentage(c['enumerator same'], enumerators)}); cannot be evaluated: {c['enumerator cannot']}; "
+               f"different number: {c['enumerator different']}; no line: {c['enumerator no line']}"
+               + ("" if ENUMERATOR_TARGET_ENFORCED else " (the 99.9% target not enforced yet)"))
+    out.append(f"Enumerators left apart: {c['enumerator compilers differ']} whose line says that GCC and Microsoft's "
+               f"compiler differ; {c['enumerator not an integer for the compiler']} whose name the compiler does not "
+               f"take as an integer constant at the end of the unit"
+               + (", e.g. " + ", ".join(figures.enumerator_not_integer) if figures.enumerator_not_integer else ""))
     out.append(f"Left apart, whose line says that GCC and Microsoft's compiler differ (a condition on the "
                f"compiler, or a value): {c['integer compilers differ']} integer, {c['string compilers differ']} "
                f"string and {c['other compilers differ']} other macros, e.g. " + ", ".join(figures.differ_examples))
@@ -768,7 +1055,8 @@ def report(figures, seconds, cpu_seconds):
                f"different number: {c['layout different']}; no line: {c['layout no line']}"
                + ("" if LAYOUT_TARGETS_ENFORCED else " (targets not enforced yet)"))
     out.append("Headers for layouts: " + ", ".join(f"{v} {k}" for k, v in sorted(figures.layout_headers.items())))
-    out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds:.1f} s CPU (compiler and tavrin-convert)")
+    out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds + own_seconds:.1f} s CPU ({cpu_seconds:.1f} s the compiler, "
+               f"objdump and tavrin-convert, {own_seconds:.1f} s this script)")
     out.append("")
     out.append(f"Different numbers ({len(figures.wrong)}), every one:")
     out += ["  " + w for w in figures.wrong]
@@ -792,6 +1080,16 @@ def report(figures, seconds, cpu_seconds):
                " condition differs from the compiler's, up to 20:")
     out += ["  " + w for w in figures.no_lines[:20]]
     out.append("")
+    out.append(f"Enumerators with a different number ({len(figures.enumerator_wrong)}), every one:")
+    out += ["  " + w for w in figures.enumerator_wrong]
+    out.append("Enumerators that cannot be evaluated, by reason, with examples:")
+    for category, count in figures.enumerator_misses.most_common(25):
+        out.append(f"  {count:6d}  {category}")
+        for example in figures.enumerator_miss_examples[category][:3]:
+            out.append(f"            {example}")
+    out.append(f"Enumerators without a line ({len(figures.enumerator_no_lines)}), up to 20:")
+    out += ["  " + w for w in figures.enumerator_no_lines[:20]]
+    out.append("")
     out.append(f"Layouts with a different number ({len(figures.layout_wrong)}), every one:")
     out += ["  " + w for w in figures.layout_wrong]
     out.append(f"Layout probes without a line ({c['layout no line']}), up to 20:")
@@ -806,6 +1104,28 @@ def report(figures, seconds, cpu_seconds):
     return "\n".join(out) + "\n"
 
 
+def phase_table():
+    """The processor time of each phase: its commands' and the script's own."""
+    out = ["Processor time by phase (s): commands, this script, both"]
+    phases = sorted(set(compiler_oracle.command_seconds) | set(compiler_oracle.python_seconds))
+    for name in phases:
+        commands = compiler_oracle.command_seconds[name]
+        own = compiler_oracle.python_seconds[name]
+        out.append(f"  {commands:8.1f} {own:8.1f} {commands + own:8.1f}  {name}")
+    commands = sum(compiler_oracle.command_seconds.values())
+    own = sum(compiler_oracle.python_seconds.values())
+    out.append(f"  {commands:8.1f} {own:8.1f} {commands + own:8.1f}  all")
+    return "\n".join(out) + "\n"
+
+
+_ENUMERATOR_TARGET = 0.999
+# Whether the 99.9% target of the enumerators is enforced; "no different
+# number" always is. Set it to True, or pass --enumerator-targets, once
+# enumerators whose names a function-like macro makes (mapival.h's
+# MAKE_ENUM(QueryInterface, IUnknown)) get their lines.
+ENUMERATOR_TARGET_ENFORCED = False
+
+
 def targets_met(figures):
     c = figures.counts
     problems = []
@@ -817,6 +1137,11 @@ def targets_met(figures):
         problems.append("a string that cannot be a one-line text is written as one")
     if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:
         problems.append("fewer than 99% of the string macros get the compiler's text")
+    if ENUMERATOR_TARGET_ENFORCED and (c["enumerator"] == 0
+                                       or c["enumerator same"] < _ENUMERATOR_TARGET * c["enumerator"]):
+        problems.append("fewer than 99.9% of the enumerators get the compiler's value")
+    if figures.enumerator_wrong:
+        problems.append("an enumerator gets a different number")
     if LAYOUT_TARGETS_ENFORCED:
         problems += layout_problems(figures)
     return problems
@@ -843,11 +1168,14 @@ def main():
     parser.add_argument("--report", help="also write the figures to this file")
     parser.add_argument("--only", help="only the headers whose file name matches this pattern")
     parser.add_argument("--verbose", action="store_true", help="time each header on standard error")
+    parser.add_argument("--enumerator-targets", action="store_true",
+                        help="enforce the enumerators' 99.9%% target too (ENUMERATOR_TARGET_ENFORCED)")
     parser.add_argument("--layout-targets", action="store_true",
                         help="enforce the layout targets too (LAYOUT_TARGETS_ENFORCED)")
     args = parser.parse_args()
-    global LAYOUT_TARGETS_ENFORCED
+    global LAYOUT_TARGETS_ENFORCED, ENUMERATOR_TARGET_ENFORCED
     LAYOUT_TARGETS_ENFORCED = LAYOUT_TARGETS_ENFORCED or args.layout_targets
+    ENUMERATOR_TARGET_ENFORCED = ENUMERATOR_TARGET_ENFORCED or args.enumerator_targets
 
     started = time.monotonic()
     cpu_before = os.times()
@@ -856,9 +1184,10 @@ def main():
         headers = [h for h in headers if fnmatch.fnmatch(os.path.basename(h), args.only)]
     figures = Figures()
     with tempfile.TemporaryDirectory(prefix="tavrin-differential-") as work:
-        prepare_precompiled_windows_h(args.compiler, work)
-        prepare_precompiled_windows_h(args.compiler, os.path.join(work, _LAYOUT_FOLDER), _LAYOUT_DEBUG)
-        preludes = {mode: Prelude(args.compiler, work, mode, prelude) for mode, prelude in _MODES}
+        with compiler_oracle.phase("preludes"):
+            prepare_precompiled_windows_h(args.compiler, work)
+            prepare_precompiled_windows_h(args.compiler, os.path.join(work, _LAYOUT_FOLDER), _LAYOUT_DEBUG)
+            preludes = {mode: Prelude(args.compiler, work, mode, prelude) for mode, prelude in _MODES}
         if any(prelude.macros is None for prelude in preludes.values()):
             raise compiler_oracle.CompilerFailure("the preludes do not preprocess")
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -869,8 +1198,10 @@ def main():
     cpu_after = os.times()
     cpu = (cpu_after.children_user + cpu_after.children_system
            - cpu_before.children_user - cpu_before.children_system)
-    text = report(figures, time.monotonic() - started, cpu)
+    own = cpu_after.user + cpu_after.system - cpu_before.user - cpu_before.system
+    text = report(figures, time.monotonic() - started, cpu, own)
     text += f"Compiles: {compiler_oracle.compiles} for {len(headers)} headers\n"
+    text += phase_table()
     problems = targets_met(figures)
     text += ("\nTargets met.\n" if not problems else "\nTargets MISSED: " + "; ".join(problems) + "\n")
     sys.stdout.write(text)
