@@ -350,15 +350,13 @@ MacroDefinition DefinitionList::macroOf(const Definition& definition) const {
   MacroDefinition macro;
   macro.name = definition.name();
   macro.functionLike = definition.functionLike;
-  // The name is the directive's first token; its text starts the texts'
-  // offsets over again.
+  // The tokens are placed from the name.
   const std::size_t first = definition.firstToken_;
   const std::size_t end = first + definition.tokenCount_;
-  const char* const text = definition.name_ - tokens_.offset(first);
   std::vector<PpToken> tokens;
-  tokens.reserve(end - first - 1);  // most values are a few tokens: one allocation for them
-  for (std::size_t i = first + 1; i < end; ++i) {
-    if (!tokens_.isComment(i)) tokens.push_back(tokens_.token(i, text));
+  tokens.reserve(end - first);  // most values are a few tokens: one allocation for them
+  for (std::size_t i = first; i < end; ++i) {
+    if (!tokens_.isComment(i)) tokens.push_back(tokens_.token(i, definition.name_));
   }
   std::size_t bodyStart = 0;
   if (!tokens.empty() && tokens[0].is("(") && !tokens[0].spaceBefore) {
@@ -378,10 +376,9 @@ MacroDefinition DefinitionList::macroOf(const Definition& definition) const {
 std::string DefinitionList::commentOf(const Definition& definition) const {
   const std::size_t first = definition.firstToken_;
   const std::size_t end = first + definition.tokenCount_;
-  const char* const text = definition.name_ - tokens_.offset(first);
   std::vector<std::string_view> comments;
   for (std::size_t i = first; i < end; ++i) {
-    if (tokens_.isComment(i)) comments.push_back(tokens_.comment(i, text));
+    if (tokens_.isComment(i)) comments.push_back(tokens_.comment(i, definition.name_));
   }
   return comments.empty() ? std::string() : joinComments(comments);
 }
@@ -1147,7 +1144,7 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       token = lexer.next();
       continue;
     }
-    // The rest of the line, lexed once: the store keeps it with the name.
+    // The rest of the line, lexed once: the store keeps it, placed from the name.
     std::vector<PpToken>& rest = lineTokens_;
     rest.clear();
     PpToken next = lexer.next();
@@ -1169,10 +1166,9 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
 
     TokenStore& store = collector_.tokens();
     const std::size_t firstToken = store.size();
-    store.add(name);
-    for (const PpToken& kept : rest) store.add(kept);
+    for (const PpToken& kept : rest) store.add(kept, name.offset);
     for (const std::string_view comment : comments) {
-      store.addComment(static_cast<std::size_t>(comment.data() - text.data()), comment.size());
+      store.addComment(static_cast<std::size_t>(comment.data() - text.data()), comment.size(), name.offset);
     }
     Definition definition(name.text, firstToken, store.size() - firstToken, at);
     definition.functionLike = functionLike;

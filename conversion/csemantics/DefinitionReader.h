@@ -78,12 +78,24 @@ class HeaderSearch;
 class SdkTable;
 
 class Definition {
+  // First, so that the flags and the problem share the last word: a list
+  // holds many definitions.
+  friend class DefinitionList;
+  friend class DefinitionCollector;
+
+  const char* name_;
+  std::uint32_t nameLength_;
+  std::uint32_t firstToken_;
+  std::uint32_t tokenCount_;
+  std::uint32_t line_;
+  std::uint32_t problemLine_ = 0;
+
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // `name` views the text; the directive's tokens after the `#` and
-  // `define`, the name first, and its comments are `tokenCount` tokens of
-  // the list's store from `firstToken`.
+  // `name` views the text; the directive's tokens after the name, and its
+  // comments, are `tokenCount` tokens of the list's store from `firstToken`,
+  // placed from the name's first byte.
   Definition(std::string_view name, std::size_t firstToken, std::size_t tokenCount, std::size_t line);
 
   [[nodiscard]] std::string_view name() const { return {name_, nameLength_}; }
@@ -110,17 +122,10 @@ class Definition {
   // definition has no trustworthy value then.
   std::optional<Phrase> problem;
 
- private:
-  friend class DefinitionList;
-  friend class DefinitionCollector;
-
-  const char* name_;
-  std::uint32_t nameLength_;
-  std::uint32_t firstToken_;
-  std::uint32_t tokenCount_;
-  std::uint32_t line_;
-  std::uint32_t problemLine_ = 0;
 };
+
+// A list holds a definition for each `#define` of the text.
+static_assert(sizeof(Definition) <= 6 * sizeof(std::uint32_t) + sizeof(void*));
 
 // What the reader counted besides the definitions it kept.
 struct ReadingSummary {

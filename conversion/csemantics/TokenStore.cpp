@@ -14,7 +14,7 @@ void TokenStore::push(std::uint32_t offset, std::size_t length, std::uint32_t bi
   ++size_;
 }
 
-void TokenStore::add(const PpToken& token) {
+void TokenStore::add(const PpToken& token, std::size_t origin) {
   std::uint32_t bits = static_cast<std::uint32_t>(token.kind) << kKindShift;
   if (token.spaceBefore) bits |= kSpaceBit;
   if (token.unterminated) bits |= kUnterminatedBit;
@@ -23,11 +23,11 @@ void TokenStore::add(const PpToken& token) {
   // A punctuator views its usual spelling, not the text: its length is that
   // of what was written.
   const std::size_t length = token.kind == PpKind::Punctuator ? token.spelling().size() : token.text.size();
-  push(static_cast<std::uint32_t>(token.offset), length, bits);
+  push(static_cast<std::uint32_t>(token.offset - origin), length, bits);
 }
 
-void TokenStore::addComment(std::size_t offset, std::size_t length) {
-  push(static_cast<std::uint32_t>(offset), length, kCommentKind << kKindShift);
+void TokenStore::addComment(std::size_t offset, std::size_t length, std::size_t origin) {
+  push(static_cast<std::uint32_t>(offset - origin), length, kCommentKind << kKindShift);
 }
 
 std::size_t TokenStore::lengthOf(std::size_t index) const {
@@ -38,7 +38,7 @@ std::size_t TokenStore::lengthOf(std::size_t index) const {
   return found->second;
 }
 
-PpToken TokenStore::token(std::size_t index, const char* text) const {
+PpToken TokenStore::token(std::size_t index, const char* origin) const {
   const Packed& packed = at(index);
   PpToken token;
   token.kind = static_cast<PpKind>(kindBits(packed));
@@ -46,9 +46,10 @@ PpToken TokenStore::token(std::size_t index, const char* text) const {
   token.unterminated = (packed.bits & kUnterminatedBit) != 0;
   token.digraph = (packed.bits & kDigraphBit) != 0;
   token.punctuator = static_cast<Punct>(packed.bits >> kPunctShift);
-  token.offset = packed.offset;
+  // Tokens come after their origin (only a comment may stand before it).
+  token.offset = static_cast<std::size_t>(placeOf(packed));
   token.text = token.kind == PpKind::Punctuator ? kPunctSpellings[static_cast<std::size_t>(token.punctuator)]
-                                                : std::string_view(text + packed.offset, lengthOf(index));
+                                                : std::string_view(origin + placeOf(packed), lengthOf(index));
   return token;
 }
 
