@@ -87,6 +87,9 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
       {"#define A/2", "A = /2"},
       {"#define A (", "A = ("},
       {"#define A\xD6\xD0 1", "A\xD6\xD0 = 1"},
+      // A name must be an identifier: a literal whose prefix is a letter is none.
+      {"#define L'b' 1\n#define u8\"s\" 2\n#define U'c'\n#define R 3", "R = 3"},
+      {"# /* a */ define /* b */ X /* c */ 1 // d", "X = 1 // a b c d"},
       // A carriage return alone ends a line, as in GCC, also mixed with others.
       {"#define A 1\r#define B\r#define C 3 // c\r#define D 4", "A = 1; B = ; C = 3 // c; D = 4"},
       {"#define A\r\n#define B 2\n#define C\t\r#define D 4\r", "A = ; B = 2; C = ; D = 4"},
