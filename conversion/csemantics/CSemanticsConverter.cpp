@@ -29,7 +29,9 @@ struct Outcome {
 };
 
 // The value of a definition as its line shows it.
-Text valueTextOf(const Definition& definition) { return spellTokens(macroOf(definition).body); }
+Text valueTextOf(const DefinitionList& definitions, const Definition& definition) {
+  return spellTokens(definitions.macroOf(definition).body);
+}
 
 bool givesLine(const Definition& definition) {
   return definition.stands && !definition.functionLike && definition.hasValue;
@@ -129,10 +131,10 @@ class Converter {
 
   // Most values evaluate: the value text is spelled only for those that do
   // not, reading the definition again.
-  static Outcome notEvaluated(const Definition& definition, Text reason) {
+  Outcome notEvaluated(const Definition& definition, Text reason) const {
     Outcome out;
     out.remark = std::move(reason);
-    out.valueText = valueTextOf(definition);
+    out.valueText = valueTextOf(definitions_, definition);
     return out;
   }
 
@@ -187,7 +189,7 @@ class Converter {
   // The name that is the whole value of the definition `index`, if it is
   // one whose summary can be kept.
   std::optional<std::string_view> aliasTarget(std::size_t index) const {
-    return aliasTarget(index, macroOf(definitions_[index]));
+    return aliasTarget(index, definitions_.macroOf(definitions_[index]));
   }
   std::optional<std::string_view> aliasTarget(std::size_t index, const MacroDefinition& macro) const {
     const Definition& definition = definitions_[index];
@@ -251,7 +253,7 @@ class Converter {
 
   // The definitions whose summaries the summary of `index` uses: those of
   // the source named in its value, or the one its chain of names ends at.
-  std::vector<std::uint32_t> usesOf(std::size_t index) { return usesOf(index, macroOf(definitions_[index])); }
+  std::vector<std::uint32_t> usesOf(std::size_t index) { return usesOf(index, definitions_.macroOf(definitions_[index])); }
   // The same, with the definition read already.
   std::vector<std::uint32_t> usesOf(std::size_t index, const MacroDefinition& macro) {
     if ((flags_[index] & kAliasAsked) == 0) {
@@ -282,7 +284,7 @@ class Converter {
     // which the longest chain so far has grown.
     const auto root = static_cast<std::uint32_t>(index);
     // The definition itself is read once, for what it uses and its value.
-    std::optional<MacroDefinition> rootMacro = macroOf(definitions_[index]);
+    std::optional<MacroDefinition> rootMacro = definitions_.macroOf(definitions_[index]);
     stack.push_back({root, usesOf(index, *rootMacro)});
     onStack.insert(root);
     while (true) {
@@ -349,7 +351,7 @@ class Converter {
       summary.result = NotEvaluated{problemOf(definition)};
       return summary;
     }
-    MacroDefinition macro = read ? std::move(*read) : macroOf(definition);
+    MacroDefinition macro = read ? std::move(*read) : definitions_.macroOf(definition);
     // Without a name or a `##` in it, a value expands to itself: the
     // expander is spared.
     const bool expands = std::any_of(macro.body.begin(), macro.body.end(), [](const PpToken& token) {
@@ -523,7 +525,7 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
     }
     const Outcome outcome = converter.evaluate(index);
     ++summary.written;
-    const std::string comment = commentOf(definition);
+    const std::string comment = definitions.commentOf(definition);
     newPieceIfFull();
     if (outcome.evaluated) {
       writeConstantLine(pieces.back(), definition.name(), outcome.field, joinRemarks({outcome.remark, comment}));

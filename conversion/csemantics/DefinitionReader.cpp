@@ -29,9 +29,9 @@ bool isSpaceByte(char c) {
 
 // The comments of one directive on one line: each trimmed of blanks and of
 // the stars of `/** ... **/`, line ends made spaces, joined by one space.
-std::string joinComments(const std::vector<std::string>& comments) {
+std::string joinComments(const std::vector<std::string_view>& comments) {
   std::string joined;
-  for (const std::string& comment : comments) {
+  for (const std::string_view comment : comments) {
     std::size_t begin = 0;
     std::size_t end = comment.size();
     while (begin < end && (isSpaceByte(comment[begin]) || comment[begin] == '*')) ++begin;
@@ -49,54 +49,32 @@ std::string joinComments(const std::vector<std::string>& comments) {
   return joined;
 }
 
-// Reads a parameter list after its `(`; false if it is malformed, and then the
-// lexer stands wherever the error was found (`last` holds that token).
-bool readParameters(PpLexer& lexer, MacroDefinition& macro, PpToken& last) {
-  last = lexer.next();
-  if (last.is(")")) return true;
+// Reads the parameter list whose `(` is tokens[0] into `macro`; gives
+// whether it is well formed, and the index of the token after its `)`, or
+// of the token where the error was found (tokens.size() for the line end).
+std::pair<bool, std::size_t> readParameters(const std::vector<PpToken>& tokens, MacroDefinition& macro) {
+  std::size_t at = 1;
+  const auto is = [&](std::string_view spelling) { return at < tokens.size() && tokens[at].is(spelling); };
+  if (is(")")) return {true, at + 1};
   while (true) {
-    if (last.is("...")) {
+    if (is("...")) {
       macro.variadic = true;
       macro.parameters.emplace_back("__VA_ARGS__");
-      last = lexer.next();
-      return last.is(")");
+      ++at;
+      return is(")") ? std::pair(true, at + 1) : std::pair(false, at);
     }
-    if (last.kind != PpKind::Identifier) return false;
-    macro.parameters.emplace_back(last.text);
-    last = lexer.next();
-    if (last.is("...")) {  // GNU: a named variadic parameter
+    if (at == tokens.size() || tokens[at].kind != PpKind::Identifier) return {false, at};
+    macro.parameters.emplace_back(tokens[at].text);
+    ++at;
+    if (is("...")) {  // GNU: a named variadic parameter
       macro.variadic = true;
-      last = lexer.next();
-      return last.is(")");
+      ++at;
+      return is(")") ? std::pair(true, at + 1) : std::pair(false, at);
     }
-    if (last.is(")")) return true;
-    if (!last.is(",")) return false;
-    last = lexer.next();
+    if (is(")")) return {true, at + 1};
+    if (!is(",")) return {false, at};
+    ++at;
   }
-}
-
-// Where the name of a directive stands, when the directive has the shape of
-// nearly every definition: after the `#`, blanks, `define`, blanks and the
-// name, followed by neither a comment nor a two-byte character. That shape is
-// read here without making tokens; for any other the lexer reads the
-// directive, with the same outcome.
-struct NameAt {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-
-std::optional<NameAt> plainDefineName(std::string_view text, std::size_t at) {
-  constexpr std::string_view kDefine = "define";
-  const auto isBlankAt = [&](std::size_t i) { return i < text.size() && isLineBlankByte(text[i]); };
-  while (isBlankAt(at)) ++at;
-  if (text.substr(at, kDefine.size()) != kDefine || !isBlankAt(at + kDefine.size())) return std::nullopt;
-  at += kDefine.size();
-  while (isBlankAt(at)) ++at;
-  if (at == text.size() || !isIdentifierByte(text[at]) || (text[at] >= '0' && text[at] <= '9')) return std::nullopt;
-  NameAt name{at, at};
-  while (name.end < text.size() && isIdentifierByte(text[name.end])) ++name.end;
-  if (name.end < text.size() && static_cast<unsigned char>(text[name.end]) >= 0x80) return std::nullopt;
-  return name;
 }
 
 // How many times `byte` occurs in `text`: memchr finds them far faster than
@@ -113,30 +91,8 @@ std::size_t countOf(std::string_view text, char byte) {
   return count;
 }
 
-// What follows the name of a definition that plainDefineName read, when
-// that is quickly told: blanks, then the line end (no value) or the first
-// byte of the value. Null when a parameter list or a comment may follow.
-struct ValueAt {
-  bool present = false;
-  std::size_t at = 0;  // the first byte of the value, or the line end
-};
-
-std::optional<ValueAt> plainValue(std::string_view text, std::size_t at) {
-  if (at < text.size() && text[at] == '(') return std::nullopt;
-  while (at < text.size() && isLineBlankByte(text[at])) ++at;
-  if (at == text.size() || text[at] == '\n' || text[at] == '\r') return ValueAt{false, at};
-  if (text[at] == '/') return std::nullopt;
-  return ValueAt{true, at};
-}
-
 std::uint32_t hashOf(std::string_view name) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-}
-
-// Where the parameter list or the value begins in the definition's directive.
-std::size_t afterName(const Definition& definition) {
-  return static_cast<std::size_t>(definition.name().data() - definition.directive().data()) +
-         definition.name().size();
 }
 
 }  // namespace
@@ -162,12 +118,11 @@ bool sameDefinition(const MacroDefinition& a, const MacroDefinition& b) {
   return true;
 }
 
-Definition::Definition(std::string_view directive, std::size_t nameOffset, std::size_t nameLength,
-                       std::size_t line)
-    : directive_(directive.data()),
-      directiveLength_(static_cast<std::uint32_t>(directive.size())),
-      nameOffset_(static_cast<std::uint32_t>(nameOffset)),
-      nameLength_(static_cast<std::uint32_t>(nameLength)),
+Definition::Definition(std::string_view name, std::size_t firstToken, std::size_t tokenCount, std::size_t line)
+    : name_(name.data()),
+      nameLength_(static_cast<std::uint32_t>(name.size())),
+      firstToken_(static_cast<std::uint32_t>(firstToken)),
+      tokenCount_(static_cast<std::uint32_t>(tokenCount)),
       line_(static_cast<std::uint32_t>(line)) {}
 
 std::string_view DefinitionList::nameOf(const Slot& slot) const {
@@ -262,6 +217,7 @@ class DefinitionCollector {
   [[nodiscard]] const DefinitionList& list() const { return list_; }
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
   [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
+  [[nodiscard]] TokenStore& tokens() { return list_.tokens_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -390,27 +346,41 @@ class DefinitionCollector {
   std::unordered_set<std::string_view> removedByHeader_;
 };
 
-MacroDefinition macroOf(const Definition& definition) {
+MacroDefinition DefinitionList::macroOf(const Definition& definition) const {
   MacroDefinition macro;
   macro.name = definition.name();
   macro.functionLike = definition.functionLike;
-  macro.body.reserve(4);  // most values are a few tokens: one allocation for them
-  PpLexer lexer(definition.directive(), afterName(definition), false, false);
-  PpToken next = lexer.next();
-  if (next.is("(") && !next.spaceBefore && readParameters(lexer, macro, next)) next = lexer.next();
-  while (next.kind != PpKind::End) {
-    macro.body.push_back(std::move(next));
-    next = lexer.next();
+  // The tokens are placed from the name.
+  const std::size_t first = definition.firstToken_;
+  const std::size_t end = first + definition.tokenCount_;
+  std::vector<PpToken> tokens;
+  tokens.reserve(end - first);  // most values are a few tokens: one allocation for them
+  for (std::size_t i = first; i < end; ++i) {
+    if (!tokens_.isComment(i)) tokens.push_back(tokens_.token(i, definition.name_));
+  }
+  std::size_t bodyStart = 0;
+  if (!tokens.empty() && tokens[0].is("(") && !tokens[0].spaceBefore) {
+    // A bad list leaves the parameters read before the error, and the body
+    // begins where it was found.
+    bodyStart = readParameters(tokens, macro).second;
+  }
+  if (bodyStart == 0) {
+    macro.body = std::move(tokens);
+  } else {
+    macro.body.assign(tokens.begin() + static_cast<std::ptrdiff_t>(bodyStart), tokens.end());
   }
   if (!macro.body.empty()) macro.body.front().spaceBefore = false;
   return macro;
 }
 
-std::string commentOf(const Definition& definition) {
-  if (definition.directive().find('/') == std::string_view::npos) return {};
-  PpLexer lexer(definition.directive(), 0, true, true);
-  lexer.skipToLineEnd();
-  return joinComments(lexer.takeComments());
+std::string DefinitionList::commentOf(const Definition& definition) const {
+  const std::size_t first = definition.firstToken_;
+  const std::size_t end = first + definition.tokenCount_;
+  std::vector<std::string_view> comments;
+  for (std::size_t i = first; i < end; ++i) {
+    if (tokens_.isComment(i)) comments.push_back(tokens_.comment(i, definition.name_));
+  }
+  return comments.empty() ? std::string() : joinComments(comments);
 }
 
 namespace {
@@ -717,6 +687,7 @@ class SourceReader final : public EnumerationReader::Handler,
   std::optional<std::int64_t> previousValue_;
   std::uint32_t previousFailure_ = 0;
   std::string_view previousName_;
+  std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
 };
 
 void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
@@ -820,7 +791,7 @@ bool SourceReader::sameWhetherTakenOrNot(const Definition& definition) {
   (void)macros_.takeProblemUse();
   const MacroDefinition* before = macros_.find(definition.name());
   if (macros_.takeProblemUse()) return false;
-  return before == nullptr || sameDefinition(*before, macroOf(definition));
+  return before == nullptr || sameDefinition(*before, collector_.list().macroOf(definition));
 }
 
 std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, const std::vector<PpToken>& rest,
@@ -1162,81 +1133,74 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     }
     const bool commentOpenBefore = lexer.metUnterminatedComment();
     const std::size_t directiveOffset = token.offset;
-    const std::size_t directiveStart = lexer.position();  // after the `#`
+    // A definition keeps the comments of its directive, from after the `#`.
+    lexer.keepComments(true);
+    const auto stopKeepingComments = [&lexer] {
+      lexer.keepComments(false);
+      (void)lexer.takeComments();
+    };
+    const PpToken keyword = lexer.next();
+    const Directive directive = directiveNamed(keyword);
+    if (keyword.kind == PpKind::End) break;
+    if (keyword.kind == PpKind::Newline) {  // a null directive
+      stopKeepingComments();
+      token = lexer.next();
+      continue;
+    }
     PpToken name;
-    const std::optional<NameAt> plain = plainDefineName(text, directiveStart);
-    if (plain) {
-      name.kind = PpKind::Identifier;
-      name.offset = plain->begin;
-      name.text = text.substr(plain->begin, plain->end - plain->begin);
-      lexer.seek(plain->end);
-    } else {
-      const PpToken keyword = lexer.next();
-      const Directive directive = directiveNamed(keyword);
-      if (keyword.kind == PpKind::End) break;
-      if (keyword.kind == PpKind::Newline) {  // a null directive
-        token = lexer.next();
-        continue;
-      }
+    if (directive == Directive::Define) name = lexer.next();
+    if (directive != Directive::Define || name.kind != PpKind::Identifier) {
+      stopKeepingComments();
       if (directive == Directive::Include) {
         include(lexer);
-        token = lexer.next();
-        continue;
-      }
-      if (directive == Directive::Other && keyword.text == "pragma") {
+      } else if (directive == Directive::Other && keyword.text == "pragma") {
         pragma(lexer);
-        token = lexer.next();
-        continue;
+      } else if (directive != Directive::Define && directive != Directive::Other) {
+        std::vector<PpToken> rest = restOfLine(lexer);
+        conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), fromSource);
+      } else if (name.kind != PpKind::Newline) {
+        lexer.skipLine();
       }
-      if (directive == Directive::Define) name = lexer.next();
-      if (directive != Directive::Define || name.kind != PpKind::Identifier) {
-        if (directive != Directive::Define && directive != Directive::Other) {
-          std::vector<PpToken> rest = restOfLine(lexer);
-          conditional(directive, std::move(rest), lineOf(directiveOffset), lexer.position(), fromSource);
-        } else if (name.kind != PpKind::Newline) {
-          lexer.skipLine();
-        }
-        token = lexer.next();
-        continue;
-      }
+      token = lexer.next();
+      continue;
     }
 
     const std::size_t at = lineOf(directiveOffset);
     const std::optional<std::size_t> defaults = groups_.defaultsLine();
     if (!groups_.reading() && !defaults) {
+      stopKeepingComments();
       if (countsAsSource()) ++collector_.summary().notTaken;
       lexer.skipLine();
       token = lexer.next();
       continue;
     }
+    // The rest of the line, lexed once: the store keeps it, placed from the name.
+    std::vector<PpToken>& rest = lineTokens_;
+    rest.clear();
+    PpToken next = lexer.next();
+    for (; next.kind != PpKind::Newline && next.kind != PpKind::End; next = lexer.next()) rest.push_back(next);
+    const std::vector<std::string_view> comments = lexer.takeComments();
+    lexer.keepComments(false);
+
     std::optional<Phrase> problem;
-    bool functionLike = false;
-    bool hasValue = false;
-    PpToken next;
-    if (const std::optional<ValueAt> value = plain ? plainValue(text, plain->end) : std::nullopt) {
-      hasValue = value->present;
-      lexer.seek(value->at);
-    } else {
-      next = lexer.next();
-      functionLike = next.is("(") && !next.spaceBefore;
-      if (functionLike) {
-        MacroDefinition parameters;  // only for reading them
-        if (readParameters(lexer, parameters, next)) {
-          next = lexer.next();
-        } else {
-          problem = Phrase::BadParameters;
-        }
-      }
-      hasValue = next.kind != PpKind::Newline && next.kind != PpKind::End;
-      if (!hasValue) lexer.seek(next.offset);  // the line end comes next again
+    const bool functionLike = !rest.empty() && rest[0].is("(") && !rest[0].spaceBefore;
+    std::size_t valueStart = 0;
+    if (functionLike) {
+      MacroDefinition parameters;  // only for reading them
+      const auto [wellFormed, after] = readParameters(rest, parameters);
+      if (!wellFormed) problem = Phrase::BadParameters;
+      valueStart = after;
     }
-    // The rest is read again when it is wanted.
-    if (hasValue) lexer.skipToLineEnd();
-    next = lexer.next();
+    const bool hasValue = valueStart < rest.size();
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
-    Definition definition(text.substr(directiveStart, next.offset - directiveStart),
-                          name.offset - directiveStart, name.text.size(), at);
+    TokenStore& store = collector_.tokens();
+    const std::size_t firstToken = store.size();
+    for (const PpToken& kept : rest) store.add(kept, name.offset);
+    for (const std::string_view comment : comments) {
+      store.addComment(static_cast<std::size_t>(comment.data() - text.data()), comment.size(), name.offset);
+    }
+    Definition definition(name.text, firstToken, store.size() - firstToken, at);
     definition.functionLike = functionLike;
     definition.hasValue = hasValue;
     definition.fromSource = fromSource;

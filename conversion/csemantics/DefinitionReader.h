@@ -46,9 +46,9 @@
 // expanded first. A header that is not found is the SDK table's when the
 // table knows it, and is named in the summary otherwise.
 //
-// Each definition keeps where its directive stands in the text, not its
-// tokens: `macroOf` and `commentOf` read them again when they are wanted, so
-// that a list of many definitions stays a small multiple of the source. At
+// The text is lexed once. Each definition keeps the tokens of its directive
+// and the places of its comments in a compact store (TokenStore.h), which
+// `macroOf` and `commentOf` read: nothing is lexed again. At
 // the end every name has the definition a compiler would use after the
 // text, if any: that one `stands`; the ones before it were replaced. The
 // reader never fails: what it cannot make sense of is skipped or noted.
@@ -69,6 +69,7 @@
 #include "csemantics/DeclaredTypes.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
+#include "csemantics/TokenStore.h"
 #include "text/Text.h"
 
 namespace tavrin::csemantics {
@@ -77,15 +78,27 @@ class HeaderSearch;
 class SdkTable;
 
 class Definition {
+  // First, so that the flags and the problem share the last word: a list
+  // holds many definitions.
+  friend class DefinitionList;
+  friend class DefinitionCollector;
+
+  const char* name_;
+  std::uint32_t nameLength_;
+  std::uint32_t firstToken_;
+  std::uint32_t tokenCount_;
+  std::uint32_t line_;
+  std::uint32_t problemLine_ = 0;
+
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // `directive`: from after the `#` to the end of the logical line (comments
-  // included); the name stands at `nameOffset` in it.
-  Definition(std::string_view directive, std::size_t nameOffset, std::size_t nameLength, std::size_t line);
+  // `name` views the text; the directive's tokens after the name, and its
+  // comments, are `tokenCount` tokens of the list's store from `firstToken`,
+  // placed from the name's first byte.
+  Definition(std::string_view name, std::size_t firstToken, std::size_t tokenCount, std::size_t line);
 
-  [[nodiscard]] std::string_view name() const { return {directive_ + nameOffset_, nameLength_}; }
-  [[nodiscard]] std::string_view directive() const { return {directive_, directiveLength_}; }
+  [[nodiscard]] std::string_view name() const { return {name_, nameLength_}; }
   [[nodiscard]] std::size_t line() const { return line_; }  // 1-based, in the source as given
   // The line of the condition without a value, for a definition in its
   // group (problem UnreadableCondition or CompilerCondition).
@@ -96,30 +109,23 @@ class Definition {
     problemLine_ = static_cast<std::uint32_t>(line);
   }
 
-  bool functionLike = false;
-  bool hasValue = false;  // its replacement list has a token
+  bool functionLike : 1 = false;
+  bool hasValue : 1 = false;  // its replacement list has a token
   // Read from the source itself, not from what is read before it (macros
   // given on the command line): only the source's definitions give lines.
-  bool fromSource = true;
+  bool fromSource : 1 = true;
   // The definition the name has at the end of the text: no later one
   // replaced it and no `#undef` removed it.
-  bool stands = false;
+  bool stands : 1 = false;
   // Something wrong with the directive or its place (an unterminated
   // comment, a bad parameter list, a condition that cannot be read); the
   // definition has no trustworthy value then.
   std::optional<Phrase> problem;
 
- private:
-  friend class DefinitionList;
-  friend class DefinitionCollector;
-
-  const char* directive_;
-  std::uint32_t directiveLength_;
-  std::uint32_t nameOffset_;
-  std::uint32_t nameLength_;
-  std::uint32_t line_;
-  std::uint32_t problemLine_ = 0;
 };
+
+// A list holds a definition for each `#define` of the text.
+static_assert(sizeof(Definition) <= 6 * sizeof(std::uint32_t) + sizeof(void*));
 
 // What the reader counted besides the definitions it kept.
 struct ReadingSummary {
@@ -243,6 +249,13 @@ class DefinitionList {
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
 
+  // The definition as a macro: its name, parameters and replacement list,
+  // from the tokens the reader kept.
+  [[nodiscard]] MacroDefinition macroOf(const Definition& definition) const;
+  // The comments on the definition's own line(s), each trimmed and all
+  // joined on one line.
+  [[nodiscard]] std::string commentOf(const Definition& definition) const;
+
  private:
   friend class DefinitionCollector;
 
@@ -252,6 +265,8 @@ class DefinitionList {
   std::vector<std::unique_ptr<std::string>> includedTexts_;
   std::string_view sourceText_;  // the spliced source, which the enumerators' names view
   std::vector<Definition> definitions_;
+  // The tokens and comments of the definitions' directives, lexed once.
+  TokenStore tokens_;
   std::vector<Enumerator> enumerators_;
   std::vector<std::string> enumerations_;
   struct Range {
@@ -304,13 +319,6 @@ class DefinitionList {
 // Why a definition with a problem has no value: the problem, with the
 // condition's line where it is one.
 [[nodiscard]] Text problemOf(const Definition& definition);
-
-// The definition as a macro: its name, parameters and replacement list.
-[[nodiscard]] MacroDefinition macroOf(const Definition& definition);
-
-// The comments on the definition's own line(s), each trimmed and all joined
-// on one line.
-[[nodiscard]] std::string commentOf(const Definition& definition);
 
 // C's rule for a harmless redefinition: same kind, parameters, tokens and
 // white-space separation.

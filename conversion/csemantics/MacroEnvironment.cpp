@@ -51,7 +51,7 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
     const Definition& definition = definitions_[state.index];
     if (definition.problem && !problemUse_) problemUse_ = state.index;
     std::unique_ptr<MacroDefinition>& macro = source_[state.index];
-    if (!macro) macro = std::make_unique<MacroDefinition>(macroOf(definition));
+    if (!macro) macro = std::make_unique<MacroDefinition>(definitions_.macroOf(definition));
     return macro.get();
   }
   if (definitions_.hasOwnHome()) {

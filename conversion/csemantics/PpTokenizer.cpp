@@ -300,10 +300,19 @@ PpToken PpLexer::next() {
     token.kind = PpKind::Number;
   } else {
     const std::uint8_t group = kGroupStart[static_cast<unsigned char>(c)];
+    // Punctuators are at most four bytes, the first of which matches: the
+    // rest are compared byte by byte, with no call for each candidate.
+    const auto startsWith = [&rest](std::string_view written) {
+      if (rest.size() < written.size()) return false;
+      for (std::size_t k = 1; k < written.size(); ++k) {
+        if (rest[k] != written[k]) return false;
+      }
+      return true;
+    };
     for (std::size_t i = group; group != kNoGroup && i < kPunctuators.size() && kPunctuators[i].written[0] == c;
          ++i) {
       const Punctuator& punctuator = kPunctuators[i];
-      if (rest.substr(0, punctuator.written.size()) == punctuator.written) {
+      if (startsWith(punctuator.written)) {
         pos_ += punctuator.written.size();
         token.kind = PpKind::Punctuator;
         token.punctuator = punctuator.meaning;

@@ -78,8 +78,11 @@ class PpLexer {
   // Whether an unterminated `/*` was met.
   [[nodiscard]] bool metUnterminatedComment() const { return unterminatedComment_; }
 
-  // The comments skipped since the last call, their delimiters removed.
-  std::vector<std::string> takeComments() { return std::exchange(comments_, {}); }
+  // The comments skipped since the last call, their delimiters removed;
+  // they view the text.
+  std::vector<std::string_view> takeComments() { return std::exchange(comments_, {}); }
+  // Whether the comments skipped from here on are kept.
+  void keepComments(bool keep) { keepComments_ = keep; }
 
   [[nodiscard]] std::size_t position() const { return pos_; }
 
@@ -106,7 +109,7 @@ class PpLexer {
   bool keepComments_ = true;
   std::size_t pos_ = 0;
   bool unterminatedComment_ = false;
-  std::vector<std::string> comments_;
+  std::vector<std::string_view> comments_;
 };
 
 // All the tokens of `text`, line ends as white space, without End.

@@ -14,7 +14,7 @@ std::string describe(const DefinitionList& definitions) {
   std::string text;
   for (const Definition& definition : definitions) {
     if (!text.empty()) text += "; ";
-    const MacroDefinition macro = macroOf(definition);
+    const MacroDefinition macro = definitions.macroOf(definition);
     EXPECT_EQ(macro.name, definition.name());
     EXPECT_EQ(macro.functionLike, definition.functionLike);
     EXPECT_EQ(!macro.body.empty(), definition.hasValue);
@@ -29,7 +29,7 @@ std::string describe(const DefinitionList& definitions) {
       text += ')';
     }
     text += " = " + spellTokens(macro.body);
-    if (const std::string comment = commentOf(definition); !comment.empty()) text += " // " + comment;
+    if (const std::string comment = definitions.commentOf(definition); !comment.empty()) text += " // " + comment;
     if (definition.problem) text += " !";
   }
   return text;
@@ -87,6 +87,9 @@ TEST(DefinitionReaderTest, FindsDefinitionsAsAPreprocessorDoes) {
       {"#define A/2", "A = /2"},
       {"#define A (", "A = ("},
       {"#define A\xD6\xD0 1", "A\xD6\xD0 = 1"},
+      // A name must be an identifier: a literal whose prefix is a letter is none.
+      {"#define L'b' 1\n#define u8\"s\" 2\n#define U'c'\n#define R 3", "R = 3"},
+      {"# /* a */ define /* b */ X /* c */ 1 // d", "X = 1 // a b c d"},
       // A carriage return alone ends a line, as in GCC, also mixed with others.
       {"#define A 1\r#define B\r#define C 3 // c\r#define D 4", "A = 1; B = ; C = 3 // c; D = 4"},
       {"#define A\r\n#define B 2\n#define C\t\r#define D 4\r", "A = ; B = 2; C = ; D = 4"},
@@ -101,10 +104,10 @@ TEST(DefinitionReaderTest, UnterminatedLiteralsAreMarked) {
   const DefinitionList definitions =
       readDefinitions("#define Q \"abc\n#define R 'x'\n#define S \"a\\\"\n#define T 'a\\'");
   ASSERT_EQ(definitions.size(), 4u);
-  EXPECT_TRUE(macroOf(definitions[0]).body[0].unterminated);
-  EXPECT_FALSE(macroOf(definitions[1]).body[0].unterminated);
-  EXPECT_TRUE(macroOf(definitions[2]).body[0].unterminated);  // its last quote is escaped
-  EXPECT_TRUE(macroOf(definitions[3]).body[0].unterminated);
+  EXPECT_TRUE(definitions.macroOf(definitions[0]).body[0].unterminated);
+  EXPECT_FALSE(definitions.macroOf(definitions[1]).body[0].unterminated);
+  EXPECT_TRUE(definitions.macroOf(definitions[2]).body[0].unterminated);  // its last quote is escaped
+  EXPECT_TRUE(definitions.macroOf(definitions[3]).body[0].unterminated);
 }
 
 TEST(DefinitionReaderTest, LinesCountSplicesAndCommentLines) {
@@ -144,7 +147,7 @@ TEST(DefinitionReaderTest, RedefinitionsAreComparedByTheStandardsRule) {
   } kCases[] = {{1, 0, true}, {3, 2, true}, {4, 0, false}, {5, 0, false}, {6, 2, false}, {7, 2, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.later);
-    EXPECT_EQ(sameDefinition(macroOf(definitions[c.earlier]), macroOf(definitions[c.later])), c.same);
+    EXPECT_EQ(sameDefinition(definitions.macroOf(definitions[c.earlier]), definitions.macroOf(definitions[c.later])), c.same);
   }
   // The last of each name stands.
   for (std::size_t i = 0; i < definitions.size(); ++i) EXPECT_EQ(definitions[i].stands, i == 5 || i == 7) << i;

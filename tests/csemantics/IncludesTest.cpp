@@ -269,7 +269,7 @@ TEST(IncludesTest, AHeadersTextLivesWithTheList) {
   const DefinitionList list = readDefinitions("#include \"h.h\"\n", test::testSdkTable(), {}, &search, "m.h");
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name(), "LONG_NAME_OF_A_MACRO_FROM_A_HEADER");
-  EXPECT_EQ(spellTokens(macroOf(list[0]).body), "(1 + 2)");
+  EXPECT_EQ(spellTokens(list.macroOf(list[0]).body), "(1 + 2)");
 }
 
 // A chain of headers deeper than the bound: the includes past it are read
