@@ -19,12 +19,15 @@
 //
 // A member's type is read from the table's spelling of it: C's basic types,
 // the table's typedef names, `struct`/`union`/`enum TAG`, the dotted names,
-// qualifiers, pointers, arrays of any dimensions, pointers to arrays and
-// function pointers. A spelling that is not read, or that reads as a type of
-// another size than the table gives the member, gives no type (Other, size
-// 0): the member's offset is still the compiler's, but nothing is said of
-// its size, its members or its elements. A record that holds a long double,
-// however deep, has no size here: GCC and MSVC lay it out differently.
+// qualifiers, pointers, arrays of any dimensions (`[]` and GCC's `[0]` of no
+// size), pointers to arrays and function pointers. A pointer is 4 bytes
+// whatever it points to, which is not looked up. A spelling that is not
+// read, or that reads as a type of another size than the table gives the
+// member, gives no type (Other, size 0): the member's offset is still the
+// compiler's, but nothing is said of its size, its members or its elements.
+// A record that holds a long double, however deep, has no size here: GCC
+// and MSVC lay it out differently. So has a record of no size (GCC's empty
+// ones, which MSVC refuses).
 //
 // Spellings are read when a member is first asked for and kept, so that a
 // conversion pays only for the records it names. The lookup may be asked

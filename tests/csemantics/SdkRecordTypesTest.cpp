@@ -31,7 +31,7 @@ constexpr std::array<SdkType, 9> kTypes = {{
 // Every spelling that the generated table writes, and some it must refuse.
 // The offsets are the lookup's to pass on; the sizes are those of the
 // spellings, but for `w`, which the table says is 2 bytes.
-constexpr std::array<SdkMember, 26> kAll = {{
+constexpr std::array<SdkMember, 27> kAll = {{
     {"a", 0, 4, 0, 0, "long unsigned int"},
     {"b", 4, 2, 0, 0, "short int"},
     {"c", 6, 1, 0, 0, "char"},
@@ -58,6 +58,7 @@ constexpr std::array<SdkMember, 26> kAll = {{
     {"x", 128, 64, 0, 0, "NAMEARRAY"},
     {"y", 192, 4, 0, 0, "void (*[1])(void)"},
     {"z", 196, 0, 0, 0, "DWORD[]"},
+    {"zz", 196, 0, 0, 0, "BYTE[0]"},
 }};
 
 constexpr std::array<SdkMember, 2> kIn = {{
@@ -144,8 +145,9 @@ TEST(SdkRecordTypesTest, MemberTypesAreReadFromTheTablesSpellings) {
       // An array typedef: its size is the table's, its alignment unknown.
       {"x", Kind::Other, 64, 0, kInt},
       {"y", Kind::Array, 4, 4, kInt},
-      // A flexible array member has no size.
+      // A flexible array member has no size, nor has GCC's `[0]`.
       {"z", Kind::Array, 0, 4, kInt},
+      {"zz", Kind::Array, 0, 1, kInt},
   };
   const SdkRecordTypes types(recordsSdk());
   const LaidType all = typeOf(types, "struct _ALL");
@@ -228,6 +230,7 @@ TEST(SdkRecordTypesTest, PathsGoThroughRecordsAndArrays) {
   // o: char *[4] -> char *; z: DWORD[] -> DWORD.
   EXPECT_EQ(types.elementOf(types.findMember(all, "o")->type)->kind, Kind::Pointer);
   EXPECT_EQ(types.elementOf(types.findMember(all, "z")->type)->size, 4u);
+  EXPECT_EQ(types.elementOf(types.findMember(all, "zz")->type)->scalar, kUnsignedChar);
 
   // r: the union that C gives no name, by the name the table gives it.
   const LaidType r = types.findMember(all, "r")->type;
