@@ -561,7 +561,7 @@ class Evaluator {
   Result<TypeName> specifiers() {
     unsigned sum = 0;
     std::optional<LaidType> named;  // a typedef's name or a tag: the text's type, else the SDK's
-    std::optional<TypeName> local;     // a record with its body, here
+    std::optional<TypeName> local;  // a record with its body, here
     bool enumTag = false;
     bool repeated = false;  // a keyword more often than C allows
     while (peek().kind == PpKind::Identifier) {
