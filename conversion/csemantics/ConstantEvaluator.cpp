@@ -14,6 +14,7 @@
 #include "csemantics/LiteralDecoder.h"
 #include "csemantics/Phrases.h"
 #include "csemantics/RecordLayout.h"
+#include "csemantics/SdkRecordTypes.h"
 #include "csemantics/TypeKeywords.h"
 
 namespace tavrin::csemantics {
@@ -213,7 +214,10 @@ class Evaluator {
         enumerators_(enumerators),
         types_(types),
         knownValues_(knownValues),
-        condition_(mode == Mode::Condition) {}
+        condition_(mode == Mode::Condition) {
+    // Without the text's types, the table's answer alone.
+    if (types_ == nullptr && !condition_) types_ = &sdkTypes_.emplace(sdk);
+  }
 
   Result<Evaluation> run() {
     if (tokens_.empty()) return NotEvaluated{phrase(Phrase::EmptyAfterExpansion)};
@@ -450,8 +454,7 @@ class Evaluator {
 
   bool isTypeStart(const PpToken& token) const {
     return token.kind == PpKind::Identifier &&
-           (isTypeKeyword(token.text) || (types_ != nullptr && types_->findType(token.text)) ||
-            sdk_.findType(token.text) != nullptr);
+           (isTypeKeyword(token.text) || (types_ != nullptr && types_->findType(token.text)));
   }
 
   Result<CValue> unary() {
@@ -557,9 +560,8 @@ class Evaluator {
 
   Result<TypeName> specifiers() {
     unsigned sum = 0;
-    const SdkType* named = nullptr;
-    std::optional<LaidType> declared;  // the text's own type, which wins over the table's
-    std::optional<TypeName> local;     // a record with its body, here
+    std::optional<LaidType> named;  // a typedef's name or a tag: the text's type, else the SDK's
+    std::optional<TypeName> local;  // a record with its body, here
     bool enumTag = false;
     bool repeated = false;  // a keyword more often than C allows
     while (peek().kind == PpKind::Identifier) {
@@ -579,8 +581,7 @@ class Evaluator {
       if (word == "struct" || word == "union" || word == "enum") {
         if (sum != 0 || peek(1).kind != PpKind::Identifier) break;
         const std::string tag = std::string(word) + " " + std::string(peek(1).text);
-        if (types_ != nullptr) declared = types_->findType(tag);
-        if (!declared) named = sdk_.findType(tag);
+        if (types_ != nullptr) named = types_->findType(tag);
         enumTag = word == "enum";
         sum += typeword::Other;
         pos_ += 2;
@@ -595,17 +596,21 @@ class Evaluator {
       // A typedef's name is a type only where no specifier came before it:
       // in `unsigned DWORD`, DWORD would be a declarator's name.
       if (sum != 0) break;
-      if (types_ != nullptr) declared = types_->findType(word);
-      if (!declared) named = sdk_.findType(word);
-      if (named == nullptr && !declared) break;
+      if (types_ != nullptr) named = types_->findType(word);
+      if (!named) break;
       sum += typeword::Other;
       ++pos_;
     }
     if (repeated) return NotEvaluated{phraseWith(Phrase::UnknownType, spellingBefore())};
     if (sum == typeword::Other) {
       if (local) return std::move(*local);
-      if (declared) return typeNameOf(*declared);
-      return namedType(named, enumTag);
+      if (named) return typeNameOf(*named);
+      // An enumeration that no one declares is still an int; a structure or
+      // union, a type of no known size.
+      if (enumTag) return basicType(TypeName::Kind::Integer, kInt);
+      TypeName type;
+      type.kind = TypeName::Kind::Other;
+      return type;
     }
     if (const std::optional<BasicType> basic = basicTypeOf(sum)) {
       using Kind = TypeName::Kind;
@@ -685,38 +690,6 @@ class Evaluator {
       spelling += tokens_[i].spelling();
     }
     return spelling;
-  }
-
-  // A typedef's name or a tag, as the SDK table knows it; an enum it does not
-  // know is still an int.
-  static Result<TypeName> namedType(const SdkType* named, bool enumTag) {
-    using Kind = TypeName::Kind;
-    if (named == nullptr) {
-      if (enumTag) return basicType(Kind::Integer, kInt);
-      TypeName type;
-      type.kind = Kind::Other;
-      return type;
-    }
-    switch (named->kind) {
-      case SdkTypeKind::Integer:
-        if (named->size == 0 || named->size > 8 || (named->size & (named->size - 1)) != 0) {
-          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
-        }
-        return basicType(Kind::Integer, CType{static_cast<std::uint8_t>(named->size * 8), named->isSigned});
-      case SdkTypeKind::Pointer:
-        return pointerType();
-      case SdkTypeKind::Floating:
-        if (named->size != 4 && named->size != 8) {
-          return NotEvaluated{phraseWith(Phrase::UnknownType, named->name)};
-        }
-        return basicType(Kind::Floating, CType{static_cast<std::uint8_t>(named->size * 8), true});
-      case SdkTypeKind::Other:
-        break;
-    }
-    TypeName type;  // a structure's size is known, its alignment not
-    type.kind = Kind::Other;
-    type.size = named->size;
-    return type;
   }
 
   // Pointers, then a declarator in parentheses or suffixes: `*`, `(*)[4]`,
@@ -1169,6 +1142,7 @@ class Evaluator {
   const std::vector<PpToken>& tokens_;
   const SdkTable& sdk_;
   const EnumeratorLookup& enumerators_;
+  std::optional<SdkRecordTypes> sdkTypes_;
   const TypeLookup* types_;
   LocalRecords local_;
   const KnownValueLookup& knownValues_;

@@ -8,7 +8,7 @@
 // Integer constant expressions with every unary, binary and conditional
 // operator, the integer promotions and the usual arithmetic conversions;
 // casts to integer types, to the text's own types and the SDK's typedefs
-// (TypeLookup.h, then SdkTable::findType) and to pointers (32 bits); type
+// (TypeLookup.h) and to pointers (32 bits); type
 // names with their specifiers in any order and an abstract declarator
 // (`unsigned long int`, `int (*)[4]`, `char[16]`), and a structure's body
 // (`struct { char x; t test; }`, as TYPE_ALIGNMENT writes one); sizeof,
@@ -62,8 +62,10 @@ inline constexpr int kMaxNesting = 256;
 // type, if `name` is one; these are looked up before the SDK table's.
 using EnumeratorLookup = std::function<std::optional<CValue>(std::string_view name)>;
 
-// `types`, when given, knows the types that the text itself declares
-// (DeclaredTypes.h), which win over the SDK table's of the same name.
+// `types`, when given, answers for every type name: the text's own
+// (DeclaredTypes.h), which win over the SDK table's of the same name, and
+// the table's behind them (its fallback, SdkRecordTypes.h). Without it the
+// table's types and records alone are known.
 //
 // `knownValues`: the value of an object-like macro whose expansion the
 // expander left as one KnownValue token (MacroExpander::useKnownValues), by

@@ -319,40 +319,14 @@ class DeclarationParser {
     return sdkType(word);
   }
 
-  // The SDK's type `name` ("DWORD", "struct _RECT") as a node, made once.
+  // The SDK's type `name` ("DWORD", "struct _RECT") as a node, made once:
+  // what the lookup behind the text's types (SdkRecordTypes.h) makes of it.
   Id sdkType(std::string_view name) {
     auto& made = reader_.sdkTypes_;
     if (const auto found = made.find(std::string(name)); found != made.end()) return found->second;
-    Id id = kNone;
-    if (types_.fallback() != nullptr) {
-      if (const std::optional<LaidType> laid = types_.fallback()->findType(name)) id = types_.foreign(*laid);
-    }
-    if (id == kNone) {
-      const SdkType* type = reader_.sdk_->findType(name);
-      if (type == nullptr) return kNone;
-      const auto bits = static_cast<std::uint8_t>(type->size * 8);
-      const bool sized = type->size == 1 || type->size == 2 || type->size == 4 || type->size == 8;
-      switch (type->kind) {
-        case SdkTypeKind::Integer:
-          if (sized) id = types_.scalar(LaidType::Kind::Integer, CType{bits, type->isSigned});
-          break;
-        case SdkTypeKind::Pointer:
-          id = types_.pointer();
-          break;
-        case SdkTypeKind::Floating:
-          if (type->size == 4 || type->size == 8) id = types_.scalar(LaidType::Kind::Floating, CType{bits, true});
-          break;
-        case SdkTypeKind::Other:
-          break;
-      }
-      if (id == kNone) {
-        // A record of the SDK's: its size is known, its alignment not, so a
-        // record of the text's that holds one has no layout.
-        LaidType laid;
-        laid.size = type->size;
-        id = types_.foreign(laid);
-      }
-    }
+    const TypeLookup* sdk = types_.fallback();
+    const std::optional<LaidType> laid = sdk != nullptr ? sdk->findType(name) : std::nullopt;
+    const Id id = laid ? types_.foreign(*laid) : kNone;
     made.emplace(std::string(name), id);
     return id;
   }

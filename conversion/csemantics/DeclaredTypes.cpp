@@ -4,6 +4,13 @@
 #include <utility>
 
 namespace tavrin::csemantics {
+namespace {
+
+// Anonymous members nest no deeper than the declaration reader reads
+// declarations (kMaxNesting).
+constexpr int kMostAnonymousNesting = 256;
+
+}  // namespace
 
 DeclaredTypes::Id DeclaredTypes::add(Node node) {
   nodes_.push_back(std::move(node));
@@ -99,11 +106,12 @@ DeclaredTypes::Id DeclaredTypes::withAlignment(Id type, std::uint32_t align) {
 
 DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
   Node node = nodes_[type];
-  if (node.kind == LaidType::Kind::Record) {
+  if (isOwnRecord(node)) {
     records_[node.record].compilersDiffer = true;
     return type;
   }
   node.compilersDiffer = true;
+  if (node.foreign) node.foreign->compilersDiffer = true;
   return add(std::move(node));
 }
 
@@ -144,10 +152,18 @@ void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const F
     return;
   }
   // The members of an anonymous structure or union are found through this
-  // one: its names (its own anonymous members' too) lead to it.
+  // one: its names (its own anonymous members' too) lead to it. Those of a
+  // record that another lookup lays out are asked of it when no name here
+  // matches.
   const Node& node = nodes_[type];
   if (node.kind != LaidType::Kind::Record) return;
-  for (const auto& entry : records_[node.record].names) into.names.emplace(entry.first, index);
+  if (!isOwnRecord(node)) {
+    into.askedElsewhere.push_back(index);
+    return;
+  }
+  const Record& inner = records_[node.record];
+  for (const auto& entry : inner.names) into.names.emplace(entry.first, index);
+  if (!inner.askedElsewhere.empty()) into.askedElsewhere.push_back(index);
 }
 
 void DeclaredTypes::complete(Id record, RecordShape shape) {
@@ -210,12 +226,12 @@ DeclaredTypes::Id DeclaredTypes::named(std::string_view name) const {
 
 bool DeclaredTypes::isIncompleteRecord(Id type) const {
   const Node& node = nodes_[type];
-  return node.kind == LaidType::Kind::Record && !records_[node.record].complete;
+  return isOwnRecord(node) && !records_[node.record].complete;
 }
 
 bool DeclaredTypes::isRecordWithoutTag(Id type) const {
   const Node& node = nodes_[type];
-  return node.kind == LaidType::Kind::Record && !records_[node.record].hasTag;
+  return isOwnRecord(node) && !records_[node.record].hasTag;
 }
 
 LaidType DeclaredTypes::laid(Id type) const {
@@ -252,15 +268,19 @@ std::optional<LaidType> DeclaredTypes::findType(std::string_view name) const {
 
 std::optional<LaidMember> DeclaredTypes::findMember(const LaidType& record, std::string_view name) const {
   if (record.owner != this || record.ref >= nodes_.size()) return std::nullopt;
-  const Node* node = &nodes_[record.ref];
+  return memberOf(record.ref, name, 0);
+}
+
+std::optional<LaidMember> DeclaredTypes::memberOf(Id record, std::string_view name, int depth) const {
+  const Node* node = &nodes_[record];
   LaidMember found;
   // Down through anonymous members, each of which holds the name; as deep
   // as the declarations nested them, and no deeper.
-  while (node->kind == LaidType::Kind::Record) {
+  while (isOwnRecord(*node)) {
     const Record& of = records_[node->record];
     if (!of.laidOut) return std::nullopt;
     const auto at = of.names.find(name);
-    if (at == of.names.end()) return std::nullopt;
+    if (at == of.names.end()) return memberElsewhere(of, name, depth, found.offset);
     const Member& member = of.members[at->second];
     found.offset += member.placement.offset;
     if (!member.name.empty()) {
@@ -271,6 +291,28 @@ std::optional<LaidMember> DeclaredTypes::findMember(const LaidType& record, std:
       return found;
     }
     node = &nodes_[member.type];
+  }
+  return std::nullopt;
+}
+
+std::optional<LaidMember> DeclaredTypes::memberElsewhere(const Record& record, std::string_view name, int depth,
+                                                        std::uint64_t offset) const {
+  // C allows a name once in a record, anonymous members' included: the
+  // first that answers is the one.
+  for (const std::uint32_t index : record.askedElsewhere) {
+    const Member& member = record.members[index];
+    std::optional<LaidMember> found;
+    if (isOwnRecord(nodes_[member.type])) {
+      // Nested as deep as the declarations were, which the reader bounds.
+      if (depth < kMostAnonymousNesting) found = memberOf(member.type, name, depth + 1);
+    } else {
+      const LaidType type = laid(member.type);
+      if (type.owner != nullptr) found = type.owner->findMember(type, name);
+    }
+    if (found) {
+      found->offset += offset + member.placement.offset;
+      return found;
+    }
   }
   return std::nullopt;
 }

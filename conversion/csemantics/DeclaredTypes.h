@@ -136,9 +136,19 @@ class DeclaredTypes final : public TypeLookup {
     // Each member's name, and each name of an anonymous member's members,
     // by the index of the member of this record that holds it.
     NameMap<std::uint32_t> names;
+    // The anonymous members whose names are not all in `names`: records
+    // that another lookup lays out, and those that hold one.
+    std::vector<std::uint32_t> askedElsewhere;
   };
 
   Id add(Node node);
+  // A structure or union of this table's own, not one that another lookup gives.
+  [[nodiscard]] static bool isOwnRecord(const Node& node) {
+    return node.kind == LaidType::Kind::Record && !node.foreign;
+  }
+  [[nodiscard]] std::optional<LaidMember> memberOf(Id record, std::string_view name, int depth) const;
+  [[nodiscard]] std::optional<LaidMember> memberElsewhere(const Record& record, std::string_view name, int depth,
+                                                          std::uint64_t offset) const;
 
   std::vector<Node> nodes_;
   std::vector<Record> records_;

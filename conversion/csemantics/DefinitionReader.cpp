@@ -206,7 +206,10 @@ NameState DefinitionList::lookup(std::string_view name) const {
 class DefinitionCollector {
  public:
   DefinitionCollector(SplicedText& spliced, std::size_t expected, std::string_view source,
-                      std::unique_ptr<std::string> prelude) {
+                      std::unique_ptr<std::string> prelude, const SdkTable& sdk) {
+    // The table's types answer behind the text's own.
+    list_.sdkTypes_ = std::make_unique<SdkRecordTypes>(sdk);
+    list_.types_->setFallback(list_.sdkTypes_.get());
     list_.splicedText_ = std::move(spliced.joined);
     list_.sourceText_ = source;
     list_.prelude_ = std::move(prelude);
@@ -1252,7 +1255,7 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   // a text full of `#` does not reserve forty bytes for each.
   const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
-  DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy));
+  DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy), sdk);
   SourceReader reader(collector, sdk, headers);
   reader.read(collector.preludeText(), splicedPrelude.splices, false, {});
   reader.read(text, splices, true, sourcePath);

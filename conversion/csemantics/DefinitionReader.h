@@ -67,6 +67,7 @@
 
 #include "csemantics/CValue.h"
 #include "csemantics/DeclaredTypes.h"
+#include "csemantics/SdkRecordTypes.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
 #include "csemantics/TokenStore.h"
@@ -243,7 +244,8 @@ class DefinitionList {
   // 8 where its values need long long; null when one of them has no value.
   [[nodiscard]] std::optional<std::uint32_t> enumerationSize(std::string_view name) const;
   // The types that the texts declare (DeclarationReader.h), with their
-  // layouts: while the list is read, those declared so far.
+  // layouts: while the list is read, those declared so far; behind them,
+  // the SDK table's types and records (SdkRecordTypes.h).
   [[nodiscard]] const DeclaredTypes& types() const { return *types_; }
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
@@ -277,6 +279,7 @@ class DefinitionList {
   std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
+  std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
   std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;

@@ -205,6 +205,10 @@ TEST(ConstantEvaluatorTest, OperatorsPrecedenceAndUnevaluatedOperands) {
       {"sizeof(ULONGLONG)", "unsigned 8"},
       {"sizeof(RECT)", "unsigned 16"},
       {"sizeof(struct _RECT)", "unsigned 16"},
+      // The table's records, laid out as it gives them.
+      {"_Alignof(RECT)", "unsigned 4"},
+      {"__builtin_offsetof(RECT, bottom)", "unsigned 12"},
+      {"sizeof(((struct _RECT *)0)->top)", "unsigned 4"},
       {"sizeof(char*)", "unsigned 4"},
       {"sizeof(HANDLE)", "unsigned 4"},
       {"sizeof 1LL", "unsigned 8"},
@@ -468,7 +472,6 @@ TEST(ConstantEvaluatorTest, TypeNamesAsTheCompilerReadsThem) {
       {"sizeof(int[2]", refusal(phrase(Phrase::ExpressionIncomplete))},
       {"sizeof(int(*)[2]", refusal(phrase(Phrase::ExpressionIncomplete))},
       {"sizeof(int(*[2])", refusal(phrase(Phrase::ExpressionIncomplete))},
-      {"_Alignof(RECT)", refusal(phraseWith(Phrase::UnknownAlignment, "RECT"))},
       {"_Alignof 1", refusal(phraseWith(Phrase::UnexpectedToken, "1"))},
       {"(int[2])0", refusal(phraseWith(Phrase::CannotCastTo, "int [ 2 ]"))},
       {"sizeof(long double)", refusal(phraseWith(Phrase::CompilersDiffer, "long double"))},
