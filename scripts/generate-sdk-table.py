@@ -12,9 +12,9 @@ table holds what a 32-bit program sees: no _WIN64, 4-byte pointers, ANSI
   (object-like and function-like; parameters without blanks; the body as the
   preprocessor prints it), each with the header whose #define stands at the
   end (its home): a header pasted whole defines its own names itself, so the
-  table must not answer for them. Each home is marked where windows.h
-  includes it (`-M`): a program has those names before its own headers, and
-  the names of the others only where it includes them first. The compiler's own predefined macros are kept where
+  table must not answer for them. Each macro is marked where windows.h alone
+  defines it (`-dM`): a program has those names before its own headers, and
+  the others only where it includes their headers first. The compiler's own predefined macros are kept where
   they describe the target (_WIN32, __i386__, __stdcall, __SIZEOF_INT__,
   __INT_MAX__, ...) and dropped where they describe this compiler or its options rather
   than 32-bit Windows (__GNUC__, __VERSION__, __GCC_*, __OPTIMIZE__, i386, ...:
@@ -154,17 +154,16 @@ def header_text():
     return "".join(parts)
 
 
-def windows_headers(compiler, work):
-    """The base names of windows.h and of every header that it includes, for
-    a program of the table's (32-bit, ANSI): the headers whose names a
-    Windows program has before any of its own."""
+def windows_h_names(compiler, work):
+    """The names of the macros that windows.h alone defines, for a program of
+    the table's (32-bit, ANSI): the names a Windows program has before any
+    header of its own."""
     with open(os.path.join(work, "windows-only.h"), "w") as out:
         out.write("#include <windows.h>\n")
-    status, text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-M", "windows-only.h"], cwd=work)
+    status, text, stderr = compiler_oracle.run([compiler, *_FLAGS, "-dM", "-E", "windows-only.h"], cwd=work)
     if status != 0:
         raise compiler_oracle.CompilerFailure(stderr)
-    paths = text.replace("\\\n", " ").partition(":")[2].split()
-    return {os.path.basename(path) for path in paths} - {"windows-only.h"}
+    return {m.group(1) for m in map(_DEFINE.match, text.splitlines()) if m}
 
 
 def read_macros(compiler, header, work):
@@ -416,15 +415,12 @@ def write_table(path, compiler_version, macros, enumerators, types, records, wit
     for home in homes:
         out.append(f"    {cpp_string(home)},\n")
     out.append("};\n\n")
-    out.append("constexpr bool kComesWithWindowsH[] = {\n")
-    for home in homes:
-        out.append(f"    {'true' if home in with_windows_h else 'false'},\n")
-    out.append("};\n\n")
     out.append("constexpr SdkMacro kMacros[] = {\n")
     for name in sorted(macros, key=byte_order):
         function_like, parameters, body, home = macros[name]
         out.append(f"    {{{cpp_string(name)}, {'true' if function_like else 'false'}, "
-                   f"{cpp_string(parameters)}, {cpp_string(body)}, {home_index[home]}}},\n")
+                   f"{cpp_string(parameters)}, {cpp_string(body)}, {home_index[home]}, "
+                   f"{'true' if name in with_windows_h else 'false'}}},\n")
     out.append("};\n\nconstexpr SdkEnumerator kEnumerators[] = {\n")
     for name in sorted(enumerators, key=byte_order):
         value = enumerators[name]
@@ -469,7 +465,7 @@ def write_table(path, compiler_version, macros, enumerators, types, records, wit
                "                                  {kEnumeratorHashes, kEnumeratorEntries},\n"
                "                                  {kTypeHashes, kTypeEntries},\n"
                "                                  {kRecordHashes, kRecordEntries}},\n"
-               "                                 kHeaders, kRecords, kComesWithWindowsH};\n")
+               "                                 kHeaders, kRecords};\n")
     out.append("  return table;\n}\n\n}  // namespace tavrin::csemantics\n")
     text = "".join(out)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -508,7 +504,7 @@ def generate(compiler, output, work, depfile=None):
         if status != 0:
             raise compiler_oracle.CompilerFailure(stderr)
         macros = macros_job.result()
-    with_windows_h = windows_headers(compiler, work)
+    with_windows_h = windows_h_names(compiler, work)
     enumerator_names, typedef_names, tag_names = scan_declarations(_TOKEN.findall(preprocessed))
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         enumerators_job = pool.submit(ask_enumerators, compiler, work, enumerator_names)

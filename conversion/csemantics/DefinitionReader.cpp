@@ -651,7 +651,7 @@ class SourceReader final : public EnumerationReader::Handler,
                                            std::size_t end) const;
   // Whether this conditional opens a chain of defaults (ConditionalGroups.h):
   // `#ifndef NAME` (or `#if !defined NAME`) where NAME is the table's macro
-  // from a header that windows.h does not include, which the texts read
+  // from a header, which windows.h alone does not define and the texts read
   // have not defined. Such headers come in any order, so that group is
   // taken in some programs and not in others; windows.h comes first.
   bool isDefaultsOfOtherHeader(Directive directive, const std::vector<PpToken>& rest) const;
@@ -787,7 +787,7 @@ bool SourceReader::isDefaultsOfOtherHeader(Directive directive, const std::vecto
   const std::optional<std::string_view> name = guardName(directive, rest);
   if (!name || collector_.list().lookup(*name).kind != NameState::Kind::Unknown) return false;
   const SdkMacro* macro = sdk_.findMacro(*name);
-  return macro != nullptr && macro->home != 0 && !sdk_.comesWithWindowsH(macro->home);
+  return macro != nullptr && macro->home != 0 && !macro->withWindowsH;
 }
 
 bool SourceReader::sameWhetherTakenOrNot(const Definition& definition) {

@@ -38,6 +38,9 @@ struct SdkMacro {
   // The header whose #define the table holds, by its place in
   // SdkTable::headers(); 0 where none is known (the compiler's own macros).
   std::uint16_t home = 0;
+  // windows.h alone defines the name: a Windows program has it before any
+  // header of its own.
+  bool withWindowsH = false;
 };
 
 // An enumeration constant and its value.
@@ -124,15 +127,13 @@ class SdkTable {
   constexpr SdkTable(std::span<const SdkMacro> macros, std::span<const SdkEnumerator> enumerators,
                      std::span<const SdkType> types, SdkIndexes indexes = {},
                      std::span<const std::string_view> headers = {},
-                     std::span<const SdkRecord> records = {},
-                     std::span<const bool> comesWithWindowsH = {}) noexcept
+                     std::span<const SdkRecord> records = {}) noexcept
       : macros_(macros),
         enumerators_(enumerators),
         types_(types),
         records_(records),
         indexes_(indexes),
-        headers_(headers),
-        comesWithWindowsH_(comesWithWindowsH) {}
+        headers_(headers) {}
 
   // Null when the table does not have the name.
   [[nodiscard]] const SdkMacro* findMacro(std::string_view name) const noexcept;
@@ -147,11 +148,6 @@ class SdkTable {
   [[nodiscard]] const SdkIndexes& indexes() const noexcept { return indexes_; }
   // The headers that macros name as their home; the first is "", for none.
   [[nodiscard]] std::span<const std::string_view> headers() const noexcept { return headers_; }
-  // Whether the header `home` (a position in headers()) is windows.h or one
-  // that it includes: a Windows program has its names before its own.
-  [[nodiscard]] bool comesWithWindowsH(std::size_t home) const noexcept {
-    return home < comesWithWindowsH_.size() && comesWithWindowsH_[home];
-  }
 
  private:
   std::span<const SdkMacro> macros_;
@@ -160,7 +156,6 @@ class SdkTable {
   std::span<const SdkRecord> records_;
   SdkIndexes indexes_;
   std::span<const std::string_view> headers_;
-  std::span<const bool> comesWithWindowsH_;  // by position in headers_
 };
 
 // The member of `record` named `name` (a member of an anonymous member

@@ -196,26 +196,26 @@ const struct TypeCase {
     {"MSG"sv, SdkTypeKind::Other, 28, false},
 };
 
-// A macro's home is marked where windows.h includes it.
-TEST(SdkTableTest, HomesThatWindowsHIncludesAreMarked) {
+// A macro is marked where windows.h alone defines it, wherever the
+// definition that the table holds comes from.
+TEST(SdkTableTest, MacrosThatWindowsHDefinesAreMarked) {
   const SdkTable& sdk = windowsSdkTable();
   const struct Case {
     const char* macro;
-    bool comesWithWindowsH;
+    bool withWindowsH;
   } kCases[] = {
-      {"WM_USER", true},          // winuser.h
-      {"FACILITY_URT", true},     // winerror.h
-      {"CSIDL_PERSONAL", false},  // shlobj.h
-      {"AF_IRDA", false},         // af_irda.h or winsock2.h
+      {"WM_USER", true},           // winuser.h
+      {"FACILITY_CONTROL", true},  // winerror.h, and adserr.h again
+      {"_WIN32", true},            // the compiler's
+      {"CSIDL_PERSONAL", false},   // shlobj.h
+      {"AF_IRDA", false},          // af_irda.h or winsock2.h
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.macro);
     const SdkMacro* macro = sdk.findMacro(c.macro);
     ASSERT_NE(macro, nullptr);
-    ASSERT_NE(macro->home, 0);
-    EXPECT_EQ(sdk.comesWithWindowsH(macro->home), c.comesWithWindowsH);
+    EXPECT_EQ(macro->withWindowsH, c.withWindowsH);
   }
-  EXPECT_FALSE(sdk.comesWithWindowsH(0));
 }
 
 TEST(SdkTableTest, TypesWithTheirSizeAndSignednessOn32BitWindows) {

@@ -6,17 +6,16 @@
 namespace tavrin::csemantics::test {
 namespace {
 
-// winuser.h is the home of two of the macros, as the SDK's headers are, and
-// here a header that windows.h does not include; windef.h is one it does.
+// winuser.h is the home of two of the macros, as the SDK's headers are,
+// which here windows.h does not define; windef.h's MAX_PATH it does.
 constexpr std::array<std::string_view, 3> kHeaders = {"", "winuser.h", "windef.h"};
-constexpr std::array<bool, 3> kComesWithWindowsH = {false, false, true};
 
 constexpr std::array<SdkMacro, 9> kMacros = {{
     {"CCHILDREN_TITLEBAR", false, "", "5", 1},
     {"CTL_CODE", true, "DeviceType,Function,Method,Access",
      "(((DeviceType) << 16) | ((Access) << 14) | ((Function) << 2) | (Method))"},
     {"MAKEINTRESOURCEA", true, "i", "((LPSTR)((ULONG_PTR)((WORD)(i))))"},
-    {"MAX_PATH", false, "", "260", 2},
+    {"MAX_PATH", false, "", "260", 2, true},
     {"WM_USER", false, "", "0x0400"},
     {"_HRESULT_TYPEDEF_", true, "_sc", "((HRESULT)_sc)"},
     {"_WIN32", false, "", "1"},
@@ -63,7 +62,7 @@ constexpr std::array<SdkRecord, 2> kRecords = {{
 }  // namespace
 
 const SdkTable& testSdkTable() {
-  static constexpr SdkTable table(kMacros, kEnumerators, kTypes, {}, kHeaders, kRecords, kComesWithWindowsH);
+  static constexpr SdkTable table(kMacros, kEnumerators, kTypes, {}, kHeaders, kRecords);
   return table;
 }
 
