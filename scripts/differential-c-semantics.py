@@ -40,11 +40,11 @@ precompiled windows.h, which keeps the test fast) or else alone:
   header. A missing line and a "cannot be evaluated" line are misses.
 - layouts: see ask_layouts.
 
-Targets (exit status 1 when one is missed): at least 99% of the integer
+Targets (exit status 1 when one is missed): at least 99.7% of the integer
 macros get the compiler's value; none gets a different number (a miss must
 be a "cannot be evaluated" line, or no line where tavrin's reading of a
-condition differs from the compiler's, which the report lists); at least 99%
-of the string macros get the compiler's text; no enumerator gets a different
+condition differs from the compiler's, which the report lists); at least
+99.9% of the string macros get the compiler's text; no enumerator gets a different
 number, and at least 99.9% get the compiler's value (ENUMERATOR_TARGET_ENFORCED).
 
 The report ends with the processor time of each phase (preprocessing,
@@ -1118,6 +1118,8 @@ def phase_table():
     return "\n".join(out) + "\n"
 
 
+_INTEGER_TARGET = 0.997
+_STRING_TARGET = 0.999
 _ENUMERATOR_TARGET = 0.999
 # Whether the 99.9% target of the enumerators is enforced; "no different
 # number" always is. Set it to True, or pass --enumerator-targets, once
@@ -1129,14 +1131,14 @@ ENUMERATOR_TARGET_ENFORCED = False
 def targets_met(figures):
     c = figures.counts
     problems = []
-    if c["integer once"] == 0 or c["integer once same"] < 0.99 * c["integer once"]:
-        problems.append("fewer than 99% of the integer macros get the compiler's value")
+    if c["integer once"] == 0 or c["integer once same"] < _INTEGER_TARGET * c["integer once"]:
+        problems.append("fewer than 99.7% of the integer macros get the compiler's value")
     if figures.wrong:
         problems.append("an integer macro gets a different number")
     if any(k.startswith("string not one-line") and k.endswith("written") and v for k, v in c.items()):
         problems.append("a string that cannot be a one-line text is written as one")
-    if c["string once"] == 0 or c["string once same"] < 0.99 * c["string once"]:
-        problems.append("fewer than 99% of the string macros get the compiler's text")
+    if c["string once"] == 0 or c["string once same"] < _STRING_TARGET * c["string once"]:
+        problems.append("fewer than 99.9% of the string macros get the compiler's text")
     if ENUMERATOR_TARGET_ENFORCED and (c["enumerator"] == 0
                                        or c["enumerator same"] < _ENUMERATOR_TARGET * c["enumerator"]):
         problems.append("fewer than 99.9% of the enumerators get the compiler's value")
