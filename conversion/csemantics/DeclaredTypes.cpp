@@ -21,19 +21,14 @@ DeclaredTypes::Id DeclaredTypes::scalar(LaidType::Kind kind, CType type, bool is
   const std::uint64_t key = static_cast<std::uint64_t>(kind) << 32 | std::uint64_t{type.bits} << 8 |
                             (type.isSigned ? 4u : 0u) | (type.isPointer ? 2u : 0u) | (isBool ? 1u : 0u);
   if (const auto found = scalars_.find(key); found != scalars_.end()) return found->second;
+  const LaidType laid = scalarLaidType(kind, type, isBool);
   Node node;
-  node.kind = kind;
-  node.scalar = type;
-  node.isBool = isBool;
-  // On this target every basic type is aligned to its size inside records,
-  // double and long long included; a long double is 12 bytes in GCC and 8 in
-  // MSVC.
-  if (kind == LaidType::Kind::Floating && type.bits == kLongDoubleBits) {
-    node.compilersDiffer = true;
-  } else {
-    node.size = type.bits / 8u;
-    node.align = type.bits / 8u;
-  }
+  node.kind = laid.kind;
+  node.scalar = laid.scalar;
+  node.isBool = laid.isBool;
+  node.compilersDiffer = laid.compilersDiffer;
+  node.size = laid.size;
+  node.align = laid.align;
   const Id id = add(node);
   scalars_.emplace(key, id);
   return id;

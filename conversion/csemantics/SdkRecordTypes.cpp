@@ -30,22 +30,6 @@ LaidType functionType() {
   return type;
 }
 
-// An integer or floating type whose size is its alignment, as on
-// i686-w64-mingw32; a long double is 12 bytes in GCC and 8 in MSVC.
-LaidType scalarType(LaidType::Kind kind, CType scalar, bool isBool = false) {
-  LaidType type;
-  type.kind = kind;
-  type.scalar = scalar;
-  type.isBool = isBool;
-  if (kind == LaidType::Kind::Floating && scalar.bits == kLongDoubleBits) {
-    type.compilersDiffer = true;
-  } else {
-    type.size = scalar.bits / 8u;
-    type.align = scalar.bits / 8u;
-  }
-  return type;
-}
-
 // A spelling as the table writes it, cut into words (a name may hold dots:
 // "union _LARGE_INTEGER.u"), numbers and single punctuators.
 struct SpellingToken {
@@ -150,7 +134,7 @@ class SpellingReader {
     const std::optional<BasicType> basic = basicTypeOf(sum);
     if (!basic) return std::nullopt;
     if (basic->kind == LaidType::Kind::Void) return Partial{LaidType{LaidType::Kind::Void}};
-    return Partial{scalarType(basic->kind, basic->type, basic->isBool)};
+    return Partial{scalarLaidType(basic->kind, basic->type, basic->isBool)};
   }
 
   // Pointers, then a declarator in parentheses or the suffixes: the
@@ -241,15 +225,15 @@ LaidType laidTypeOf(const SdkType& type) {
   switch (type.kind) {
     case SdkTypeKind::Integer:
       if (type.size == 1 || type.size == 2 || type.size == 4 || type.size == 8) {
-        return scalarType(LaidType::Kind::Integer, CType{bits, type.isSigned});
+        return scalarLaidType(LaidType::Kind::Integer, CType{bits, type.isSigned});
       }
       break;
     case SdkTypeKind::Pointer:
       if (type.size == 4) return pointerType();
       break;
     case SdkTypeKind::Floating:
-      if (type.size == 4 || type.size == 8) return scalarType(LaidType::Kind::Floating, CType{bits, true});
-      if (type.size == 12) return scalarType(LaidType::Kind::Floating, CType{kLongDoubleBits, true});
+      if (type.size == 4 || type.size == 8) return scalarLaidType(LaidType::Kind::Floating, CType{bits, true});
+      if (type.size == 12) return scalarLaidType(LaidType::Kind::Floating, CType{kLongDoubleBits, true});
       break;
     case SdkTypeKind::Other:
       break;

@@ -40,6 +40,24 @@ struct LaidType {
   std::uint32_t ref = 0;              // the owner's own reference to the type
 };
 
+// A scalar type (an integer, a pointer or a floating type) on this target:
+// its size is its alignment, in records too (double and long long
+// included); a long double is 12 bytes in GCC and 8 in MSVC, so it has
+// neither.
+[[nodiscard]] inline LaidType scalarLaidType(LaidType::Kind kind, CType scalar, bool isBool = false) {
+  LaidType type;
+  type.kind = kind;
+  type.scalar = scalar;
+  type.isBool = isBool;
+  if (kind == LaidType::Kind::Floating && scalar.bits == kLongDoubleBits) {
+    type.compilersDiffer = true;
+  } else {
+    type.size = scalar.bits / 8u;
+    type.align = scalar.bits / 8u;
+  }
+  return type;
+}
+
 // A member of a structure or union, where it stands in it.
 struct LaidMember {
   std::uint64_t offset = 0;     // bytes from the start of the outermost record asked

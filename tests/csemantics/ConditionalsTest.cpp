@@ -144,7 +144,8 @@ TEST(ConditionalsTest, TheTextsOwnGuardIsEntered) {
        "0 not taken, 0 undefined, 0 problems"},
       {"#ifndef CCHILDREN_TITLEBAR\n#define CCHILDREN_TITLEBAR 5\n#endif\n#define B CCHILDREN_TITLEBAR",
        ".常量 CCHILDREN_TITLEBAR, \"5\"\r\n.常量 B, \"5\"\r\n", "0 not taken, 0 undefined, 0 problems"},
-      // A default for a name the table has: the table's value stands.
+      // A default for a name of the table's that windows.h has (or that
+      // has no header): the table's value stands.
       {"#ifndef WM_USER\n#define WM_USER 5\n#endif\n#define B WM_USER", ".常量 B, \"1024\"\r\n",
        "1 not taken, 0 undefined, 0 problems"},
       {"#ifndef WM_USER\n#define WM_USER 5\n#define B WM_USER\n#endif", "", "2 not taken, 0 undefined, 0 problems"},
