@@ -12,6 +12,7 @@
 
 #include "csemantics/ConstantEvaluator.h"
 #include "csemantics/DefinitionReader.h"
+#include "csemantics/ExpressionPrecedence.h"
 #include "csemantics/MacroEnvironment.h"
 #include "csemantics/MacroExpander.h"
 #include "csemantics/Phrases.h"
@@ -35,24 +36,6 @@ Text valueTextOf(const DefinitionList& definitions, const Definition& definition
 
 bool givesLine(const Definition& definition) {
   return definition.stands && !definition.functionLike && definition.hasValue;
-}
-
-// Whether `tokens` are one primary expression: a literal, a value the
-// expander left as a name (PpKind::KnownValue), or `(` ... `)` whose first
-// parenthesis is closed by the last token. Such an expansion, put where its
-// macro's name was, cannot join with what stands before or after it.
-bool isPrimary(const std::vector<PpToken>& tokens) {
-  if (tokens.size() == 1) {
-    const PpKind kind = tokens.front().kind;
-    return kind == PpKind::Number || kind == PpKind::CharConstant || kind == PpKind::KnownValue;
-  }
-  if (tokens.empty() || !tokens.front().is(Punct::LeftParen)) return false;
-  int level = 0;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].is(Punct::LeftParen)) ++level;
-    if (tokens[i].is(Punct::RightParen) && --level == 0) return i + 1 == tokens.size();
-  }
-  return false;
 }
 
 // Evaluates the definitions' values as the compiler would after the text.
@@ -81,7 +64,7 @@ class Converter {
         flags_(definitions.size(), 0) {
     expander_.useKnownValues([this](const MacroDefinition& macro) {
       const Known* known = knownOf(macro.name);
-      return known != nullptr && known->standsAsValue;
+      return known == nullptr ? Precedence::None : known->precedence;
     });
   }
 
@@ -107,14 +90,17 @@ class Converter {
   struct Summary {
     Result<Evaluation> result = NotEvaluated{};
     bool clean = true;     // no macro's name was left unexpanded by its hide set
-    bool primary = false;  // the expansion is one primary expression (isPrimary)
+    // How the expansion holds together where the name stands
+    // (ExpressionPrecedence.h); None where that cannot be told.
+    Precedence precedence = Precedence::None;
     bool expanded = false; // it took the expander (or the chain of names) to compute
   };
-  // What is kept of a definition's summary: whether its value may stand for
-  // its name in other expansions, and that value without a text (a text is
-  // never kept: adjacent literals join, and sizeof counts its characters).
+  // What is kept of a definition's summary: how its value may stand for its
+  // name in other expansions (never where the precedence is None), and that
+  // value without a text (a text is never kept: adjacent literals join, and
+  // sizeof counts its characters).
   struct Known {
-    bool standsAsValue = false;
+    Precedence precedence = Precedence::None;
     bool signedOverflow = false;
     CValue::Kind kind = CValue::Kind::Integer;
     CType type;
@@ -147,7 +133,7 @@ class Converter {
 
   std::optional<Evaluation> knownValueOf(std::string_view name) const {
     const Known* known = knownOf(name);
-    if (known == nullptr || !known->standsAsValue) return std::nullopt;
+    if (known == nullptr || known->precedence == Precedence::None) return std::nullopt;
     Evaluation evaluation;
     evaluation.value.kind = known->kind;
     evaluation.value.type = known->type;
@@ -162,12 +148,12 @@ class Converter {
   // expands to itself at no cost, and most definitions are literals.
   void remember(std::size_t index, const Summary& summary) {
     flags_[index] |= kSummarized;
-    if (!summary.result || !summary.clean || !summary.primary || !summary.expanded) return;
+    if (!summary.result || !summary.clean || summary.precedence == Precedence::None || !summary.expanded) return;
     const Evaluation& evaluation = summary.result.value();
     const CValue& value = evaluation.value;
     if (value.kind == CValue::Kind::Text || value.type.isPointer) return;
     Known known;
-    known.standsAsValue = true;
+    known.precedence = summary.precedence;
     known.signedOverflow = evaluation.signedOverflow;
     known.kind = value.kind;
     known.type = value.type;
@@ -380,7 +366,10 @@ class Converter {
       body = std::move(macro.body);
     }
     summary.expanded = expands;
-    summary.primary = isPrimary(body);
+    summary.precedence = precedenceOf(body, [this](const PpToken& token) {
+      const Known* known = knownOf(token.text);
+      return known == nullptr ? Precedence::None : known->precedence;
+    });
     summary.result = evaluateConstant(body, sdk_, enumerators_, &definitions_.types(), knownValues_);
     return summary;
   }

@@ -135,6 +135,48 @@ void MacroExpander::startExpansion() {
 }
 
 Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth) {
+  unsettled_ = false;
+  Result<Tokens> out = scanList(std::move(tokens), depth);
+  if (!out || depth != 0 || !unsettled_) return out;
+  return settleKnownValues(std::move(out.value()));
+}
+
+Result<MacroExpander::Tokens> MacroExpander::settleKnownValues(Tokens tokens) {
+  // The front of the input is the back of `pending`, as in scanList. A
+  // known value is checked against the tokens that stand before it, which
+  // are settled, and the one after it: a known value after it does not
+  // hold together there (two operands side by side), so whatever it
+  // expands to, this one is expanded too.
+  Tokens pending(std::make_move_iterator(tokens.rbegin()), std::make_move_iterator(tokens.rend()));
+  Tokens out;
+  while (!pending.empty()) {
+    PpToken token = std::move(pending.back());
+    pending.pop_back();
+    if (token.kind == PpKind::KnownValue) {
+      const MacroDefinition* macro = macros_.find(token.text);
+      const PpToken* before = out.empty() ? nullptr : &out.back();
+      const PpToken* beforeThat = out.size() < 2 ? nullptr : &out[out.size() - 2];
+      const PpToken* after = pending.empty() ? nullptr : &pending.back();
+      if (macro != nullptr && !holdsTogether(known_(*macro), beforeThat, before, after)) {
+        // Expanded where it stands, as the scan would have: its expansion
+        // ends in no name that what follows could make a call of, since
+        // its value was known.
+        bool spaceAfter = false;
+        Result<Tokens> replacement =
+            substitute(*macro, {}, withMacro(token.hideSet, macro), token.spaceBefore, 0, spaceAfter);
+        if (!replacement) return replacement.failure();
+        Result<Tokens> expanded = scanList(std::move(replacement.value()), 0);
+        if (!expanded) return expanded.failure();
+        for (auto it = expanded.value().rbegin(); it != expanded.value().rend(); ++it) pending.push_back(std::move(*it));
+        continue;
+      }
+    }
+    out.push_back(std::move(token));
+  }
+  return out;
+}
+
+Result<MacroExpander::Tokens> MacroExpander::scanList(Tokens tokens, int depth) {
   if (depth > kMaxArgumentDepth) return NotEvaluated{phrase(Phrase::NestingTooDeep)};
   // The front of the input is the back of `pending`.
   Tokens pending(std::make_move_iterator(tokens.rbegin()), std::make_move_iterator(tokens.rend()));
@@ -153,10 +195,13 @@ Result<MacroExpander::Tokens> MacroExpander::expandList(Tokens tokens, int depth
       out.push_back(std::move(token));
       continue;
     }
-    if (depth == 0 && known_ && !macro->functionLike && hideNodes_[token.hideSet].objectLikeOnly && known_(*macro)) {
-      token.kind = PpKind::KnownValue;
-      out.push_back(std::move(token));
-      continue;
+    if (depth == 0 && known_ && !macro->functionLike && hideNodes_[token.hideSet].objectLikeOnly) {
+      if (const Precedence precedence = known_(*macro); precedence != Precedence::None) {
+        if (precedence != Precedence::Primary) unsettled_ = true;
+        token.kind = PpKind::KnownValue;
+        out.push_back(std::move(token));
+        continue;
+      }
     }
 
     std::vector<Tokens> arguments;
@@ -294,7 +339,7 @@ Result<MacroExpander::Tokens> MacroExpander::substitute(const MacroDefinition& m
         const std::size_t held = depth > 0 ? arguments[index].size() : 0;
         held_ += held;
         if (held_ > budget_) return NotEvaluated{phrase(Phrase::ExpansionLimit)};
-        Result<Tokens> argument = expandList(arguments[index], depth + 1);
+        Result<Tokens> argument = scanList(arguments[index], depth + 1);
         held_ -= held;
         if (!argument) return argument.failure();
         expanded[index] = std::move(argument.value());

@@ -34,7 +34,10 @@
 // KnownValue, where that cannot change what the expansion means
 // (useKnownValues): a chain of definitions that each use the one before then
 // expands in constant time per definition instead of in time that grows
-// with the chain.
+// with the chain. A value whose expansion is not one primary expression
+// (`ID_1 + 1`) stands only where its tokens would hold together as one
+// operand (ExpressionPrecedence.h); once the expansion is done, every such
+// name that is not in a place like that is expanded where it stands.
 //
 // The tokens that `#` and `##` make view texts that the expander stores; they
 // stay valid until the next call of `expand` or `expandDefinition`. The others
@@ -50,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "csemantics/ExpressionPrecedence.h"
 #include "csemantics/MacroEnvironment.h"
 #include "csemantics/PpToken.h"
 #include "csemantics/Result.h"
@@ -69,16 +73,17 @@ class MacroExpander {
   explicit MacroExpander(MacroEnvironment& macros, std::size_t budget = kDefaultBudget)
       : macros_(macros), budget_(budget) {}
 
-  // Whether the caller knows the value of `macro`'s whole expansion, as
-  // expandDefinition(macro, &macro) gives it, and that expansion is one
-  // primary expression: a literal, or a parenthesized expression. The name
-  // then stands as a KnownValue token where it is met on the outermost level
+  // The precedence of `macro`'s whole expansion, as expandDefinition(macro,
+  // &macro) gives it, when the caller knows its value; None otherwise. The
+  // name then stands as a KnownValue token where it is met on the outermost level
   // of the expansion (not in an argument, whose tokens `#` and `##` may see
   // again) and every macro whose replacement it came from is object-like: its
   // expansion there is the same as on its own, unless a macro it expands is
   // one of those, and then the expansion on its own had a name left
-  // unexpanded (blocked()), so that the caller knows no value for it.
-  using KnownValueCheck = std::function<bool(const MacroDefinition& macro)>;
+  // unexpanded (blocked()), so that the caller knows no value for it. An
+  // expansion that is not one primary expression must also hold together
+  // where the name ends up (holdsTogether), or the name is expanded there.
+  using KnownValueCheck = std::function<Precedence(const MacroDefinition& macro)>;
   void useKnownValues(KnownValueCheck known) { known_ = std::move(known); }
 
   // Whether the last expansion left a macro's name unexpanded because the
@@ -107,7 +112,12 @@ class MacroExpander {
 
   // Each call begins with no hide sets, the whole budget and no made texts.
   void startExpansion();
+  // The tokens with their macros expanded; on the outermost level (depth 0),
+  // then with every known value that does not hold together where it stands
+  // expanded there.
   Result<Tokens> expandList(Tokens tokens, int depth);
+  Result<Tokens> scanList(Tokens tokens, int depth);
+  Result<Tokens> settleKnownValues(Tokens tokens);
   // `spaceAfter` is set when the replacement ends with an empty argument
   // that had white space before it: that space goes to the next token.
   Result<Tokens> substitute(const MacroDefinition& macro, const std::vector<Tokens>& arguments,
@@ -129,6 +139,7 @@ class MacroExpander {
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
   KnownValueCheck known_;
   bool blocked_ = false;
+  bool unsettled_ = false;  // the last scan left a known value that is not primary
 };
 
 // `#`: the tokens as one string literal, each spelt as written (a digraph

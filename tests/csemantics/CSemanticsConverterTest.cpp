@@ -168,8 +168,10 @@ TEST(CSemanticsConverterTest, BadInputGivesReasonsAndTheRestConverts) {
   }
 }
 
-// Without parentheses, a value cannot stand for its name in the next
-// definition (A1+A1 inside A2 is not (A1+A1)): each expansion doubles.
+// Each definition doubles the one before (A1+A1 inside A2). A kept value
+// stands for the left A1 but not for the right one, after a `+` (a + b + c
+// is not a + (b + c)): each expansion still nearly doubles, as it does in
+// the compiler, and the budget stops it with a reason.
 TEST(CSemanticsConverterTest, ExponentialExpansionStopsWithAReason) {
   std::string source = "#define A0 1\n";
   for (int i = 1; i <= 20; ++i) {
@@ -177,11 +179,11 @@ TEST(CSemanticsConverterTest, ExponentialExpansionStopsWithAReason) {
   }
   const Conversion conversion = convertWithCSemantics(source, test::emptySdkTable());
   EXPECT_EQ(conversion.summary.written, 21u);
-  // A12 makes 2^12 ones and fits the budget; A20 cannot.
-  EXPECT_NE(conversion.declarations.find(cp936(".常量 A12, \"4096\"\r\n")), Text::npos);
-  EXPECT_NE(conversion.declarations.find(cp936(".常量 A20, , , 无法计算：展开次数超出上限：A19+A19\r\n")),
+  // A17 makes about 2^16 names, and fits the budget; A18 cannot.
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A17, \"131072\"\r\n")), Text::npos);
+  EXPECT_NE(conversion.declarations.find(cp936(".常量 A18, , , 无法计算：展开次数超出上限：A17+A17\r\n")),
             Text::npos);
-  EXPECT_GT(conversion.summary.notEvaluated, 4u);
+  EXPECT_EQ(conversion.summary.notEvaluated, 3u);
 }
 
 // Each definition's value is kept for the definitions that use it, where it
@@ -245,8 +247,44 @@ TEST(CSemanticsConverterTest, ChainsAndCyclesOfDefinitions) {
   }
 }
 
-// Long chains, in source order and in reverse, a long chain of names and a
-// long cycle: each value is the compiler's, however far it is from the end.
+// A value kept for a definition that is not one primary expression stands
+// for its name only where its tokens would parse as one operand; elsewhere
+// the name is expanded, as C expands it (`3 - A1` is 3 - 1 + 2, not 3 - 3).
+// The expected values are i686-w64-mingw32-gcc's.
+TEST(CSemanticsConverterTest, KeptValuesBindAsTheirTokensDo) {
+  const char* const source =
+      "#define A1 1 + 2\n#define B1 A1 * 3\n#define C1 A1 + 3\n#define D1 3 - A1\n#define E1 -A1\n"
+      "#define F1 (A1)\n#define G1 A1 << 1\n#define H1 1 << A1\n"
+      "#define N1 -1\n#define N2 2 - N1\n#define N3 N1 * N1\n#define N4 ~N1\n"
+      "#define M1 2 * 3\n#define M2 10 / M1\n#define M3 M1 / 2\n#define M4 M1 % 4\n"
+      "#define L1 1 || 0\n#define L2 L1 && 0\n#define L3 0 ? 5 : L1 + 1\n#define L4 L1 ? 7 : 8\n"
+      "#define S1 (int)A1\n#define S2 sizeof A1\n#define S3 (A1)-1\n"
+      "#define R1 A1 < 4 == 1\n#define R2 2 * R1\n#define R3 R1 + R1\n"
+      "#define X1 4 & 6\n#define X2 X1 == 4\n#define X3 1 | X1\n#define X4 X1 ^ X3\n"
+      "#define P1 A1\n#define P2 P1 * P1\n#define Q1 M1 + A1 * 2\n#define Q2 Q1 * 2\n#define Q3 (Q1) * 2\n"
+      "#define T1 1 - A1 - 1\n#define T2 T1 - T1\n";
+  const struct Case {
+    const char* name;
+    const char* value;
+  } kCases[] = {
+      {"A1", "3"}, {"B1", "7"}, {"C1", "6"}, {"D1", "4"}, {"E1", "1"}, {"F1", "3"}, {"G1", "6"},
+      {"H1", "8"}, {"N1", "-1"}, {"N2", "3"}, {"N3", "1"}, {"N4", "0"}, {"M1", "6"}, {"M2", "15"},
+      {"M3", "3"}, {"M4", "2"}, {"L1", "1"}, {"L2", "1"}, {"L3", "1"}, {"L4", "7"}, {"S1", "3"},
+      {"S2", "6"}, {"S3", "2"}, {"R1", "1"}, {"R2", "0"}, {"R3", "0"}, {"X1", "4"}, {"X2", "0"},
+      {"X3", "5"}, {"X4", "5"}, {"P1", "3"}, {"P2", "5"}, {"Q1", "11"}, {"Q2", "15"}, {"Q3", "22"},
+      {"T1", "1"}, {"T2", "0"},
+  };
+  const Text declarations = convertWithCSemantics(cp936(source), test::emptySdkTable()).declarations;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string(".常量 ") + c.name + ", \"" + c.value + "\"\r\n";
+    EXPECT_NE(declarations.find(cp936(line)), Text::npos);
+  }
+}
+
+// Long chains, in source order and in reverse, with and without
+// parentheses, a long chain of names and a long cycle: each value is the
+// compiler's, however far it is from the end.
 TEST(CSemanticsConverterTest, LongChainsAndCycles) {
   constexpr int kLength = 3000;
   const auto line = [](const std::string& name, const std::string& value) {
@@ -256,12 +294,14 @@ TEST(CSemanticsConverterTest, LongChainsAndCycles) {
   std::vector<std::string> definitions;
   std::string names = "#define N0 42\n";
   std::string cycle;
+  std::string unparenthesized = "#define U0 0\n";
   for (int i = 1; i <= kLength; ++i) {
     const std::string n = std::to_string(i);
     const std::string before = std::to_string(i - 1);
     const std::string definition = "#define ID_" + n + " (ID_" + before + " + 1)\n";
     forward += definition;
     definitions.push_back(definition);
+    unparenthesized += "#define U" + n + " U" + before + " + 1\n";
     names += "#define N" + n + " N" + before + "\n";
     cycle += "#define C" + n + " C" + std::to_string(i % kLength + 1) + "\n";
   }
@@ -276,6 +316,8 @@ TEST(CSemanticsConverterTest, LongChainsAndCycles) {
       EXPECT_NE(declarations.find(cp936(line("ID_" + std::to_string(i), std::to_string(i)))), Text::npos);
     }
   }
+  const Text sums = convertWithCSemantics(unparenthesized, test::emptySdkTable()).declarations;
+  EXPECT_NE(sums.find(cp936(line("U" + std::to_string(kLength), std::to_string(kLength)))), Text::npos);
   const Text chained = convertWithCSemantics(names, test::emptySdkTable()).declarations;
   EXPECT_NE(chained.find(cp936(line("N" + std::to_string(kLength), "42"))), Text::npos);
   const Conversion cycled = convertWithCSemantics(cycle, test::emptySdkTable());

@@ -302,7 +302,9 @@ TEST(MacroExpanderTest, KnownValuesStandOnlyWhereNothingCanSpellThem) {
       "#define K (1)\n#define G K\n#define F(x) x\n#define H(x) x K\n#define S(x) #x\n#define XS(x) S(x)\n");
   MacroEnvironment macros(definitions, test::emptySdkTable());
   MacroExpander expander(macros);
-  expander.useKnownValues([](const MacroDefinition& macro) { return macro.name == "K"; });
+  expander.useKnownValues([](const MacroDefinition& macro) {
+    return macro.name == "K" ? Precedence::Primary : Precedence::None;
+  });
   const struct Case {
     const char* use;
     const char* expected;  // tokens; `K!` is K left as a known value
