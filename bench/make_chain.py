@@ -4,7 +4,9 @@ semantics (tavrin-convert --values=c): each kind grows with --count.
 
   make_chain.py forward 100000 > chain.h     #define ID_2 (ID_1 + 1), ID_1 first
   make_chain.py reverse 100000 > chain.h     the same lines, ID_N first
+  make_chain.py plain 100000 > plain.h       #define ID_2 ID_1 + 1, without parentheses
   make_chain.py cycle 100000 > cycle.h       #define C_1 C_2 ... #define C_N C_1
+  make_chain.py sumcycle 100000 > sums.h     #define C_1 (C_2 + 1) ... #define C_N (C_1 + 1)
   make_chain.py pair 1 > pair.h              #define A B / #define B A
   make_chain.py function 100000 > f.h        #define F2(x) F1(x)+1 ..., V F_N(1)
   make_chain.py nested 100000 > nested.h     #define F(x) x, V F(F(...F(1)...))
@@ -24,9 +26,20 @@ def reverse(count):
     return lines
 
 
+def plain(count):
+    yield "#define ID_1 1"
+    for i in range(2, count + 1):
+        yield "#define ID_%d ID_%d + 1" % (i, i - 1)
+
+
 def cycle(count):
     for i in range(1, count + 1):
         yield "#define C_%d C_%d" % (i, i % count + 1)
+
+
+def sumcycle(count):
+    for i in range(1, count + 1):
+        yield "#define C_%d (C_%d + 1)" % (i, i % count + 1)
 
 
 def pair(_count):
@@ -46,7 +59,7 @@ def nested(count):
     yield "#define V " + "F(" * count + "1" + ")" * count
 
 
-KINDS = {"forward": forward, "reverse": reverse, "cycle": cycle, "pair": pair,
+KINDS = {"forward": forward, "reverse": reverse, "plain": plain, "cycle": cycle, "sumcycle": sumcycle, "pair": pair,
          "function": function, "nested": nested}
 
 

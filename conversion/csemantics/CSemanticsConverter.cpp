@@ -262,30 +262,109 @@ class Converter {
   }
 
   // The summary of `index`, after those of the definitions it uses that are
-  // not known yet, each after those it uses in turn.
+  // not known yet, each after those it uses in turn. Definitions that use
+  // one another in a cycle are found as one strongly connected component
+  // (Tarjan's algorithm, on an explicit stack) and summarized together, once
+  // the first of them that was reached is done.
   Summary summarizeWithUses(std::size_t index) {
     std::vector<Frame>& stack = stack_;
-    std::unordered_set<std::uint32_t>& onStack = onStack_;
-    // Both are empty between calls: a set's clear() would cost its buckets,
-    // which the longest chain so far has grown.
+    std::vector<std::uint32_t>& component = component_;
+    std::unordered_map<std::uint32_t, std::uint32_t>& reached = reached_;
+    // All three are empty between calls: a map's clear() would cost its
+    // buckets, which the longest chain so far has grown.
     const auto root = static_cast<std::uint32_t>(index);
+    if ((flags_[index] & kExpandsToItself) != 0) return expandsToItself(index);
     // The definition itself is read once, for what it uses and its value.
     std::optional<MacroDefinition> rootMacro = definitions_.macroOf(definitions_[index]);
-    stack.push_back({root, usesOf(index, *rootMacro)});
-    onStack.insert(root);
+    const auto enter = [&](std::uint32_t node, std::vector<std::uint32_t> uses) {
+      const auto order = static_cast<std::uint32_t>(reached.size());
+      reached.emplace(node, order);
+      component.push_back(node);
+      stack.push_back({node, std::move(uses), 0, order, order});
+    };
+    enter(root, usesOf(index, *rootMacro));
+    Summary rootSummary;
     while (true) {
       Frame& top = stack.back();
       if (top.next < top.uses.size()) {
         const std::uint32_t used = top.uses[top.next++];
-        if ((flags_[used] & kSummarized) == 0 && onStack.insert(used).second) stack.push_back({used, usesOf(used)});
+        if ((flags_[used] & kSummarized) != 0) continue;
+        if (const auto seen = reached.find(used); seen != reached.end()) {
+          top.low = std::min(top.low, seen->second);  // still in `component`: not summarized
+          continue;
+        }
+        enter(used, usesOf(used));
         continue;
       }
-      Summary summary = top.index == root ? summarize(root, std::move(rootMacro)) : summarize(top.index);
-      remember(top.index, summary);
-      onStack.erase(top.index);
+      const Frame done = std::move(top);
       stack.pop_back();
-      if (stack.empty()) return summary;
+      if (!stack.empty()) stack.back().low = std::min(stack.back().low, done.low);
+      if (done.low != done.order) continue;  // part of a cycle that an earlier definition closes
+      // `done` and the definitions after it in `component` use one another.
+      const auto first = std::find(component.rbegin(), component.rend(), done.index).base() - 1;
+      const std::vector<std::uint32_t> members(first, component.end());
+      component.erase(first, component.end());
+      const bool shortcut = members.size() > 1 && expandsToItself(members);
+      // The last reached first, as the definitions of a chain that uses
+      // them before they are known.
+      for (auto member = members.rbegin(); member != members.rend(); ++member) {
+        Summary summary;
+        if (shortcut) {
+          flags_[*member] |= kExpandsToItself;
+          summary = expandsToItself(*member);
+        } else {
+          summary = *member == root ? summarize(root, std::move(rootMacro)) : summarize(*member);
+        }
+        remember(*member, summary);
+        reached.erase(*member);
+        if (*member == root) rootSummary = std::move(summary);
+      }
+      if (stack.empty()) return rootSummary;
     }
+  }
+
+  // The summary of a definition whose expansion holds its own name
+  // (expandsToItself).
+  Summary expandsToItself(std::size_t index) const {
+    Summary summary;
+    summary.result = NotEvaluated{phraseWith(Phrase::UndefinedName, definitions_[index].name())};
+    summary.clean = false;
+    return summary;
+  }
+
+  // Whether each of `members`, definitions that use one another in a cycle,
+  // expands to a text that holds its own name, left unexpanded, which C
+  // then reads as an undeclared name: each one's value is made only of
+  // literals, operators and names of definitions that have a value and no
+  // parameters, so that the expansion follows the cycle back to the name
+  // it began with, and no name of the cycle is declared otherwise (an
+  // enumerator, an SDK name), nor may be a member's name (after `.` or
+  // `->`) or a call's. Then expanding each (around the cycle, and the cycle
+  // again for each) would only tell the same, at a cost that grows with the
+  // square of the cycle's length.
+  bool expandsToItself(const std::vector<std::uint32_t>& members) {
+    for (const std::uint32_t member : members) {
+      const Definition& definition = definitions_[member];
+      const MacroDefinition macro = definitions_.macroOf(definition);
+      for (std::size_t i = 0; i < macro.body.size(); ++i) {
+        const PpToken& token = macro.body[i];
+        if (token.is(Punct::Hash) || token.is(Punct::HashHash) || token.is(Punct::Dot) || token.is(Punct::Arrow)) {
+          return false;
+        }
+        if (token.kind != PpKind::Identifier) continue;
+        if (keepable(token.text)) continue;
+        if (definitions_.lookup(token.text).kind == NameState::Kind::Defined) return false;
+        if (macros_.find(token.text) != nullptr) return false;
+        if (i + 1 < macro.body.size() && macro.body[i + 1].is(Punct::LeftParen)) return false;
+      }
+      PpToken name;
+      name.kind = PpKind::Identifier;
+      name.text = definition.name();
+      const Result<Evaluation> alone =
+          evaluateConstant({name}, sdk_, enumerators_, &definitions_.types(), knownValues_);
+      if (alone || alone.reason() != phraseWith(Phrase::UndefinedName, name.text)) return false;
+    }
+    return true;
   }
 
   Summary summarize(std::size_t index, std::optional<MacroDefinition> macro = std::nullopt) {
@@ -386,6 +465,7 @@ class Converter {
   static constexpr std::uint8_t kSummarized = 1;  // remember() has seen it
   static constexpr std::uint8_t kAliasAsked = 2;  // isAlias() has read it
   static constexpr std::uint8_t kAlias = 4;       // its value is one name
+  static constexpr std::uint8_t kExpandsToItself = 8;  // in a cycle that expandsToItself() tells
   std::vector<std::uint8_t> flags_;
   std::unordered_map<std::uint32_t, Summary> ends_;         // of chains of names, by definition
   // summarizeWithUses's stack of definitions, kept for the next call.
@@ -393,9 +473,12 @@ class Converter {
     std::uint32_t index;
     std::vector<std::uint32_t> uses;
     std::size_t next = 0;
+    std::uint32_t order = 0;  // when it was reached in this call
+    std::uint32_t low = 0;    // the earliest definition in `component_` that it reaches
   };
   std::vector<Frame> stack_;
-  std::unordered_set<std::uint32_t> onStack_;
+  std::vector<std::uint32_t> component_;  // reached, and not summarized yet
+  std::unordered_map<std::uint32_t, std::uint32_t> reached_;  // their orders
 };
 
 // The lines and counts of the definitions from `begin` to `end`.

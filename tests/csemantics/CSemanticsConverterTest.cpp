@@ -232,6 +232,15 @@ TEST(CSemanticsConverterTest, ChainsAndCyclesOfDefinitions) {
       {"enum { A = 5 };\n#define A B\n#define B A\n#define T A", "A", ".常量 A, \"5\"\r\n"},
       {"enum { A = 5 };\n#define A B\n#define B A\n#define T A", "T", ".常量 T, \"5\"\r\n"},
       {"#define A (B + 1)\n#define B (A + 1)", "B", ".常量 B, , , 无法计算：未定义的名称 B：(A + 1)\r\n"},
+      // A cycle that is not made of names: each one's expansion holds its
+      // own name, unless that name is declared otherwise, or a macro with
+      // parameters drops the name that closes the cycle.
+      {"enum { A = 5 };\n#define A (B + 1)\n#define B (A + 1)", "A", ".常量 A, \"7\"\r\n"},
+      {"enum { A = 5 };\n#define A (B + 1)\n#define B (A + 1)", "B",
+       ".常量 B, , , 无法计算：未定义的名称 B：(A + 1)\r\n"},
+      {"#define F(x) 0\n#define C F(D)\n#define D (C + 1)", "C", ".常量 C, \"0\"\r\n"},
+      {"#define F(x) 0\n#define C F(D)\n#define D (C + 1)", "D", ".常量 D, \"1\"\r\n"},
+      {"#define E (G * 2)\n#define G (E + H)\n#define H 3", "G", ".常量 G, , , 无法计算：未定义的名称 G：(E + H)\r\n"},
       // A chain of names that ends at a function-like macro, or at nothing.
       {"#define F(x) x\n#define A F\n#define B A\n#define U B(7)", "U", ".常量 U, \"7\"\r\n"},
       {"#define A B\n#define B C\n#define C", "A", ".常量 A, , , 无法计算：展开后为空：B\r\n"},
@@ -283,8 +292,8 @@ TEST(CSemanticsConverterTest, KeptValuesBindAsTheirTokensDo) {
 }
 
 // Long chains, in source order and in reverse, with and without
-// parentheses, a long chain of names and a long cycle: each value is the
-// compiler's, however far it is from the end.
+// parentheses, a long chain of names, and long cycles of names and of sums:
+// each value is the compiler's, however far it is from the end.
 TEST(CSemanticsConverterTest, LongChainsAndCycles) {
   constexpr int kLength = 3000;
   const auto line = [](const std::string& name, const std::string& value) {
@@ -295,6 +304,7 @@ TEST(CSemanticsConverterTest, LongChainsAndCycles) {
   std::string names = "#define N0 42\n";
   std::string cycle;
   std::string unparenthesized = "#define U0 0\n";
+  std::string sumCycle;  // a cycle of definitions that are not one name
   for (int i = 1; i <= kLength; ++i) {
     const std::string n = std::to_string(i);
     const std::string before = std::to_string(i - 1);
@@ -304,6 +314,7 @@ TEST(CSemanticsConverterTest, LongChainsAndCycles) {
     unparenthesized += "#define U" + n + " U" + before + " + 1\n";
     names += "#define N" + n + " N" + before + "\n";
     cycle += "#define C" + n + " C" + std::to_string(i % kLength + 1) + "\n";
+    sumCycle += "#define S" + n + " (S" + std::to_string(i % kLength + 1) + " + 1)\n";
   }
   forward = "#define ID_0 0\n" + forward;
   std::string reverse;
@@ -323,6 +334,9 @@ TEST(CSemanticsConverterTest, LongChainsAndCycles) {
   const Conversion cycled = convertWithCSemantics(cycle, test::emptySdkTable());
   EXPECT_EQ(cycled.summary.notEvaluated, static_cast<std::size_t>(kLength));
   EXPECT_NE(cycled.declarations.find(cp936(".常量 C7, , , 无法计算：未定义的名称 C7：C8\r\n")), Text::npos);
+  const Conversion summed = convertWithCSemantics(sumCycle, test::emptySdkTable());
+  EXPECT_EQ(summed.summary.notEvaluated, static_cast<std::size_t>(kLength));
+  EXPECT_NE(summed.declarations.find(cp936(".常量 S7, , , 无法计算：未定义的名称 S7：(S8 + 1)\r\n")), Text::npos);
 }
 
 TEST(CSemanticsConverterTest, BytesOutsideTheCodePageAndZeroBytes) {
