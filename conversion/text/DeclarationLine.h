@@ -23,6 +23,12 @@ namespace tavrin {
 inline constexpr std::string_view kConstantKeyword = ".\xB3\xA3\xC1\xBF";  // ".常量"
 // The keyword and the space after it: what a constant line begins with.
 inline constexpr std::string_view kConstantLinePrefix = ".\xB3\xA3\xC1\xBF ";  // ".常量 "
+inline constexpr std::string_view kDataTypeKeyword = ".\xCA\xFD\xBE\xDD\xC0\xE0\xD0\xCD";  // ".数据类型"
+inline constexpr std::string_view kMemberKeyword = ".\xB3\xC9\xD4\xB1";                      // ".成员"
+inline constexpr std::string_view kDllCommandKeyword = ".DLL\xC3\xFC\xC1\xEE";               // ".DLL命令"
+inline constexpr std::string_view kParameterKeyword = ".\xB2\xCE\xCA\xFD";                   // ".参数"
+// What a member's or a parameter's line begins with, before its keyword.
+inline constexpr std::string_view kMemberIndent = "    ";
 inline constexpr std::string_view kFieldSeparator = ", ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
