@@ -43,6 +43,12 @@ std::optional<Phrase> textProblem(const Text& text) {
 
 }  // namespace
 
+Text asOneLine(std::string_view text) {
+  Text out;
+  writeOneLine(out, text);
+  return out;
+}
+
 void writeOneLine(Text& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Printable ASCII, the most of any remark, is copied a run at a time.

@@ -45,5 +45,7 @@ void writeNotEvaluatedLine(Text& out, std::string_view name, std::string_view re
 // Appends `text` with control characters made spaces and invalid bytes made
 // "?".
 void writeOneLine(Text& out, std::string_view text);
+// The same, as a text of its own: a remark, which runs to the end of its line.
+[[nodiscard]] Text asOneLine(std::string_view text);
 
 }  // namespace tavrin::csemantics

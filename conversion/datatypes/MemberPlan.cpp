@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "csemantics/ValueFormatter.h"
 #include "datatypes/EasyType.h"
 
 namespace tavrin::datatypes {
@@ -12,7 +13,6 @@ constexpr std::string_view kFiller = "\xCC\xEE\xB3\xE4";                 // 填�
 constexpr std::string_view kUnionRemark = "\xB9\xB2\xD3\xC3\xCC\xE5\xA3\xBA";  // 共用体：
 constexpr std::string_view kBitFieldRemark = "\xCE\xBB\xD3\xF2\xA3\xBA";      // 位域：
 constexpr std::string_view kListSeparator = "\xA1\xA2";                  // 、
-constexpr std::string_view kRemarkSeparator = "\xA3\xBB";                // ；
 
 std::uint64_t sizeOf(const CMember& member) {
   return std::accumulate(member.dimensions.begin(), member.dimensions.end(), member.elementSize,
@@ -32,11 +32,6 @@ EasyMember asIs(const CMember& member) {
   return {member.name, member.typeName, dimensionsOf(member), member.remark};
 }
 
-void joinRemark(std::string& remark, std::string_view more) {
-  if (more.empty()) return;
-  if (!remark.empty()) remark += kRemarkSeparator;
-  remark += more;
-}
 
 // Members that share bytes, from `begin` to `end` of the record.
 EasyMember merged(const std::vector<const CMember*>& members, std::uint64_t begin, std::uint64_t end) {
@@ -62,7 +57,7 @@ EasyMember merged(const std::vector<const CMember*>& members, std::uint64_t begi
   for (const CMember* member : members) {
     if (member->offset == begin && sizeOf(*member) == end - begin && !member->isBitField) {
       EasyMember out = asIs(*member);
-      joinRemark(out.remark, std::string(kUnionRemark) + list);
+      out.remark = csemantics::joinRemarks({out.remark, std::string(kUnionRemark) + list});
       return out;
     }
   }

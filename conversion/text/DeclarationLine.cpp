@@ -20,4 +20,14 @@ void appendDeclarationLine(Text& out, std::string_view keyword, std::initializer
   out.append(kLineEnd);
 }
 
+Text quotedField(std::string_view text) {
+  if (text.empty()) return {};
+  Text out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out.append(text);
+  out += '"';
+  return out;
+}
+
 }  // namespace tavrin

@@ -34,4 +34,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 void appendDeclarationLine(Text& out, std::string_view keyword, std::initializer_list<std::string_view> fields);
 
+// A field in double quotes (a library, an entry name, an array's
+// dimensions), or an empty field for an empty text.
+[[nodiscard]] Text quotedField(std::string_view text);
+
 }  // namespace tavrin
