@@ -1,6 +1,7 @@
 #include "csemantics/DeclaredTypes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tavrin::csemantics {
@@ -10,7 +11,69 @@ namespace {
 // declarations (kMaxNesting).
 constexpr int kMostAnonymousNesting = 256;
 
+// The blocks that hold the names; a longer name has a block of its own.
+constexpr std::size_t kNameBlock = 16384;
+
+// FNV-1a over the name, then the record's index, so that the same name in
+// two records lands apart.
+std::uint32_t memberHash(std::uint32_t record, std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  hash ^= record * 0x9E3779B1u;
+  hash ^= hash >> 15;
+  return hash * 0x2C1B3C6Du;
+}
+
 }  // namespace
+
+std::string_view DeclaredTypes::keep(std::string_view name) {
+  if (name.empty()) return {};
+  if (name.size() > blockLeft_) {
+    const std::size_t size = std::max(name.size(), kNameBlock);
+    nameBlocks_.push_back(std::make_unique<char[]>(size));
+    blockNext_ = nameBlocks_.back().get();
+    blockLeft_ = size;
+  }
+  char* const copy = blockNext_;
+  std::memcpy(copy, name.data(), name.size());
+  blockNext_ += name.size();
+  blockLeft_ -= name.size();
+  return {copy, name.size()};
+}
+
+const DeclaredTypes::MemberName* DeclaredTypes::memberSlot(std::uint32_t record, std::string_view name) const {
+  if (memberNames_.empty()) return nullptr;
+  const std::uint32_t hash = memberHash(record, name);
+  const std::size_t mask = memberNames_.size() - 1;
+  for (std::size_t slot = hash & mask; memberNames_[slot].name != nullptr; slot = (slot + 1) & mask) {
+    const MemberName& entry = memberNames_[slot];
+    if (entry.hash == hash && entry.record == record && std::string_view(entry.name, entry.length) == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void DeclaredTypes::addMemberName(std::uint32_t record, std::string_view name, std::uint32_t member) {
+  if (memberSlot(record, name) != nullptr) return;
+  if ((memberNameCount_ + 1) * 4 > memberNames_.size() * 3) {
+    std::vector<MemberName> old(std::max<std::size_t>(memberNames_.size() * 2, 256));
+    old.swap(memberNames_);
+    const std::size_t mask = memberNames_.size() - 1;
+    for (const MemberName& entry : old) {
+      if (entry.name == nullptr) continue;
+      std::size_t slot = entry.hash & mask;
+      while (memberNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+      memberNames_[slot] = entry;
+    }
+  }
+  const std::uint32_t hash = memberHash(record, name);
+  const std::size_t mask = memberNames_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (memberNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+  memberNames_[slot] = {name.data(), static_cast<std::uint32_t>(name.size()), hash, record, member};
+  ++memberNameCount_;
+}
 
 DeclaredTypes::Id DeclaredTypes::add(Node node) {
   nodes_.push_back(std::move(node));
@@ -111,10 +174,9 @@ DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
 }
 
 DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
-  std::string key;
   if (!tag.empty()) {
-    key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
-    if (const auto found = names_.find(key); found != names_.end()) return found->second;
+    tagKey_.assign(isUnion ? "union " : "struct ").append(tag);
+    if (const auto found = names_.find(tagKey_); found != names_.end()) return found->second;
   }
   Record record;
   record.isUnion = isUnion;
@@ -125,7 +187,7 @@ DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id e
   node.kind = LaidType::Kind::Record;
   node.record = static_cast<std::uint32_t>(records_.size() - 1);
   const Id id = add(node);
-  if (!key.empty()) names_[key] = id;
+  if (!tag.empty()) names_[keep(tagKey_)] = id;
   return id;
 }
 
@@ -133,17 +195,18 @@ DeclaredTypes::Id DeclaredTypes::recordForBody(bool isUnion, std::string_view ta
   const Id id = record(isUnion, tag);
   if (!records_[nodes_[id].record].complete) return id;
   // A second body for the tag is an error in C; the later one is read as new.
-  const std::string key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
-  names_.erase(key);
+  names_.erase(tagKey_);
   return record(isUnion, tag);
 }
 
 void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const FieldShape& attributes) {
-  Record& into = records_[nodes_[record].record];
+  const std::uint32_t recordIndex = nodes_[record].record;
+  Record& into = records_[recordIndex];
   const auto index = static_cast<std::uint32_t>(into.members.size());
-  into.members.push_back({std::string(name), type, attributes, {}});
+  const std::string_view kept = keep(name);
+  into.members.push_back({kept, type, attributes, {}});
   if (!name.empty()) {
-    into.names.emplace(name, index);
+    addMemberName(recordIndex, kept, index);
     return;
   }
   // The members of an anonymous structure or union are found through this
@@ -156,9 +219,27 @@ void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const F
     into.askedElsewhere.push_back(index);
     return;
   }
-  const Record& inner = records_[node.record];
-  for (const auto& entry : inner.names) into.names.emplace(entry.first, index);
-  if (!inner.askedElsewhere.empty()) into.askedElsewhere.push_back(index);
+  if (!records_[node.record].askedElsewhere.empty()) into.askedElsewhere.push_back(index);
+  // Every name the anonymous record holds, its own anonymous members' too,
+  // from an explicit stack: they nest as deep as the declarations did. Only
+  // records that are laid out: one that is not leaves this one without a
+  // layout, whose names nothing asks for, and records laid out cannot hold
+  // one another in a cycle, since each was complete before the one that
+  // holds it.
+  std::vector<std::uint32_t> pending;
+  if (records_[node.record].laidOut) pending.push_back(node.record);
+  while (!pending.empty()) {
+    const Record& inner = records_[pending.back()];
+    pending.pop_back();
+    for (const Member& member : inner.members) {
+      const Node& of = nodes_[member.type];
+      if (!member.name.empty()) {
+        addMemberName(recordIndex, member.name, index);
+      } else if (isOwnRecord(of) && records_[of.record].laidOut) {
+        pending.push_back(of.record);
+      }
+    }
+  }
 }
 
 void DeclaredTypes::complete(Id record, RecordShape shape) {
@@ -210,7 +291,7 @@ void DeclaredTypes::name(std::string_view name, Id type) {
   if (found != names_.end()) {
     found->second = type;
   } else {
-    names_.emplace(std::string(name), type);
+    names_.emplace(keep(name), type);
   }
 }
 
@@ -274,9 +355,9 @@ std::optional<LaidMember> DeclaredTypes::memberOf(Id record, std::string_view na
   while (isOwnRecord(*node)) {
     const Record& of = records_[node->record];
     if (!of.laidOut) return std::nullopt;
-    const auto at = of.names.find(name);
-    if (at == of.names.end()) return memberElsewhere(of, name, depth, found.offset);
-    const Member& member = of.members[at->second];
+    const MemberName* at = memberSlot(node->record, name);
+    if (at == nullptr) return memberElsewhere(of, name, depth, found.offset);
+    const Member& member = of.members[at->member];
     found.offset += member.placement.offset;
     if (!member.name.empty()) {
       found.isBitField = member.attributes.isBitField;
