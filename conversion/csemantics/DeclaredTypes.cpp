@@ -123,8 +123,13 @@ DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
   node.compilersDiffer = type.compilersDiffer;
   node.size = type.size;
   node.align = type.align;
-  if (type.owner != nullptr) node.foreign = type;
+  if (type.owner != nullptr) node.foreign = addForeign(type);
   return add(node);
+}
+
+std::uint32_t DeclaredTypes::addForeign(const LaidType& type) {
+  foreigns_.push_back(type);
+  return static_cast<std::uint32_t>(foreigns_.size() - 1);
 }
 
 DeclaredTypes::Id DeclaredTypes::array(Id element, std::uint64_t count, bool flexible) {
@@ -153,10 +158,13 @@ DeclaredTypes::Id DeclaredTypes::withAlignment(Id type, std::uint32_t align) {
     node.record = UINT32_MAX;
     node.size = of.size;
     node.compilersDiffer = of.compilersDiffer;
-    node.foreign = of;
-    node.foreign->align = of.size != 0 ? align : 0;
-  } else if (node.foreign) {
-    node.foreign->align = align;
+    LaidType aligned = of;
+    aligned.align = of.size != 0 ? align : 0;
+    node.foreign = addForeign(aligned);
+  } else if (node.foreign != UINT32_MAX) {
+    LaidType aligned = foreigns_[node.foreign];
+    aligned.align = align;
+    node.foreign = addForeign(aligned);
   }
   node.align = align;
   return add(std::move(node));
@@ -169,34 +177,76 @@ DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
     return type;
   }
   node.compilersDiffer = true;
-  if (node.foreign) node.foreign->compilersDiffer = true;
+  if (node.foreign != UINT32_MAX) {
+    LaidType differing = foreigns_[node.foreign];
+    differing.compilersDiffer = true;
+    node.foreign = addForeign(differing);
+  }
   return add(std::move(node));
 }
 
-DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
-  if (!tag.empty()) {
-    tagKey_.assign(isUnion ? "union " : "struct ").append(tag);
-    if (const auto found = names_.find(tagKey_); found != names_.end()) return found->second;
+const DeclaredTypes::TypeName* DeclaredTypes::typeName(std::string_view name) const {
+  if (typeNames_.empty()) return nullptr;
+  const std::size_t mask = typeNames_.size() - 1;
+  for (std::size_t slot = memberHash(0, name) & mask; typeNames_[slot].name != nullptr; slot = (slot + 1) & mask) {
+    const TypeName& entry = typeNames_[slot];
+    if (std::string_view(entry.name, entry.length) == name) return &entry;
   }
+  return nullptr;
+}
+
+void DeclaredTypes::setTypeName(std::string_view name, Id type) {
+  if (const TypeName* found = typeName(name)) {
+    const_cast<TypeName*>(found)->type = type;
+    return;
+  }
+  const auto place = [this](const TypeName& entry) {
+    const std::size_t mask = typeNames_.size() - 1;
+    std::size_t slot = memberHash(0, {entry.name, entry.length}) & mask;
+    while (typeNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+    typeNames_[slot] = entry;
+  };
+  if ((typeNameCount_ + 1) * 4 > typeNames_.size() * 3) {
+    std::vector<TypeName> old(std::max<std::size_t>(typeNames_.size() * 2, 64));
+    old.swap(typeNames_);
+    for (const TypeName& entry : old) {
+      if (entry.name != nullptr) place(entry);
+    }
+  }
+  const std::string_view kept = keep(name);
+  place({kept.data(), static_cast<std::uint32_t>(kept.size()), type});
+  ++typeNameCount_;
+}
+
+DeclaredTypes::Id DeclaredTypes::newRecord(bool isUnion, bool hasTag, Id elsewhere) {
   Record record;
   record.isUnion = isUnion;
-  record.hasTag = !tag.empty();
+  record.hasTag = hasTag;
   record.elsewhere = elsewhere;
   records_.push_back(std::move(record));
   Node node;
   node.kind = LaidType::Kind::Record;
   node.record = static_cast<std::uint32_t>(records_.size() - 1);
-  const Id id = add(node);
-  if (!tag.empty()) names_[keep(tagKey_)] = id;
+  return add(node);
+}
+
+DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
+  if (tag.empty()) return newRecord(isUnion, false, elsewhere);
+  tagKey_.assign(isUnion ? "union " : "struct ").append(tag);
+  if (const TypeName* found = typeName(tagKey_)) return found->type;
+  const Id id = newRecord(isUnion, true, elsewhere);
+  setTypeName(tagKey_, id);
   return id;
 }
 
 DeclaredTypes::Id DeclaredTypes::recordForBody(bool isUnion, std::string_view tag) {
   const Id id = record(isUnion, tag);
   if (!records_[nodes_[id].record].complete) return id;
-  // A second body for the tag is an error in C; the later one is read as new.
-  names_.erase(tagKey_);
-  return record(isUnion, tag);
+  // A second body for the tag is an error in C; the later one is read as
+  // new, and the tag names it from now on.
+  const Id fresh = newRecord(isUnion, true, kNone);
+  setTypeName(tagKey_, fresh);
+  return fresh;
 }
 
 void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const FieldShape& attributes) {
@@ -204,7 +254,14 @@ void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const F
   Record& into = records_[recordIndex];
   const auto index = static_cast<std::uint32_t>(into.members.size());
   const std::string_view kept = keep(name);
-  into.members.push_back({kept, type, attributes, {}});
+  Member member;
+  member.name = kept;
+  member.type = type;
+  member.width = attributes.width;
+  member.aligned = attributes.aligned;
+  member.isBitField = attributes.isBitField;
+  member.packed = attributes.packed;
+  into.members.push_back(member);
   if (!name.empty()) {
     addMemberName(recordIndex, kept, index);
     return;
@@ -250,7 +307,7 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
   // A record without a named member: GCC makes it 0 bytes (or lays out its
   // unnamed bit-fields), MSVC refuses it.
   const bool named = std::any_of(members.begin(), members.end(), [](const Member& member) {
-    return !member.name.empty() || !member.attributes.isBitField;
+    return !member.name.empty() || !member.isBitField;
   });
   bool known = named;
   bool differ = !named || records_[index].compilersDiffer;
@@ -259,7 +316,11 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
     const LaidType type = laid(member.type);
     const Node& node = nodes_[member.type];
     differ = differ || type.compilersDiffer;
-    FieldShape field = member.attributes;
+    FieldShape field;
+    field.isBitField = member.isBitField;
+    field.width = member.width;
+    field.packed = member.packed;
+    field.aligned = member.aligned;
     field.align = type.align;
     field.size = type.size;
     const bool flexible = node.kind == LaidType::Kind::Array && node.flexible;
@@ -268,7 +329,9 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
     if (!flexible && (type.size == 0 || type.align == 0)) known = false;
     if (field.isBitField && (type.kind != LaidType::Kind::Integer || field.width > type.size * 8)) known = false;
     if (!known) continue;
-    member.placement = layout.place(field);
+    const Placement placement = layout.place(field);
+    member.offset = placement.offset;
+    member.bitOffset = placement.bitOffset;
   }
   Record& done = records_[index];
   done.complete = true;
@@ -281,23 +344,24 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
   }
 }
 
+void DeclaredTypes::shrinkToFit() {
+  nodes_.shrink_to_fit();
+  foreigns_.shrink_to_fit();
+  records_.shrink_to_fit();
+}
+
 void DeclaredTypes::name(std::string_view name, Id type) {
   // A typedef in a group whose condition has no value names a type of no
   // known layout: the compilers may not both declare it, or not alike
   // (`#if _MSC_VER ... #else ... #endif`), and the SDK table's type of that
   // name, if any, may be neither.
   if (doubtful_) type = foreign(LaidType{});
-  const auto found = names_.find(name);
-  if (found != names_.end()) {
-    found->second = type;
-  } else {
-    names_.emplace(keep(name), type);
-  }
+  setTypeName(name, type);
 }
 
 DeclaredTypes::Id DeclaredTypes::named(std::string_view name) const {
-  const auto found = names_.find(name);
-  return found == names_.end() ? kNone : found->second;
+  const TypeName* found = typeName(name);
+  return found == nullptr ? kNone : found->type;
 }
 
 bool DeclaredTypes::isIncompleteRecord(Id type) const {
@@ -312,7 +376,7 @@ bool DeclaredTypes::isRecordWithoutTag(Id type) const {
 
 LaidType DeclaredTypes::laid(Id type) const {
   const Node& node = nodes_[type];
-  if (node.foreign) return *node.foreign;
+  if (node.foreign != UINT32_MAX) return foreigns_[node.foreign];
   if (node.kind == LaidType::Kind::Record) {
     const Record& record = records_[node.record];
     if (!record.complete && record.elsewhere != kNone) return laid(record.elsewhere);
@@ -358,11 +422,11 @@ std::optional<LaidMember> DeclaredTypes::memberOf(Id record, std::string_view na
     const MemberName* at = memberSlot(node->record, name);
     if (at == nullptr) return memberElsewhere(of, name, depth, found.offset);
     const Member& member = of.members[at->member];
-    found.offset += member.placement.offset;
+    found.offset += member.offset;
     if (!member.name.empty()) {
-      found.isBitField = member.attributes.isBitField;
-      found.bitOffset = member.placement.bitOffset;
-      found.bitWidth = member.attributes.width;
+      found.isBitField = member.isBitField;
+      found.bitOffset = member.bitOffset;
+      found.bitWidth = member.width;
       found.type = laid(member.type);
       return found;
     }
@@ -386,7 +450,7 @@ std::optional<LaidMember> DeclaredTypes::memberElsewhere(const Record& record, s
       if (type.owner != nullptr) found = type.owner->findMember(type, name);
     }
     if (found) {
-      found->offset += offset + member.placement.offset;
+      found->offset += offset + member.offset;
       return found;
     }
   }

@@ -91,6 +91,9 @@ class DeclaredTypes final : public TypeLookup {
   // group whose condition has no value, and may not be the compiler's.
   void setDoubtful(bool doubtful) { doubtful_ = doubtful; }
 
+  // Lets go of the room the lists grew by, once nothing more is declared.
+  void shrinkToFit();
+
   // A lookup asked for the names that the text does not declare (the SDK's
   // records, once a table has them); it must outlive this table.
   void setFallback(const TypeLookup* fallback) { fallback_ = fallback; }
@@ -112,13 +115,20 @@ class DeclaredTypes final : public TypeLookup {
     std::uint32_t align = 0;
     Id element = kNone;               // Array
     std::uint32_t record = UINT32_MAX;  // Record: index in records_
-    std::optional<LaidType> foreign;    // a type another lookup answers for
+    std::uint32_t foreign = UINT32_MAX;  // a type another lookup answers for: index in foreigns_
   };
+  // A member, in 48 bytes: a text may declare tens of thousands.
   struct Member {
     std::string_view name;  // in nameBlocks_; empty: an anonymous structure or union
     Id type = kNone;
-    FieldShape attributes;  // isBitField, width, packed and aligned as declared
-    Placement placement;
+    // As declared (FieldShape): the rest of its shape is its type's.
+    std::uint32_t width = 0;
+    std::uint32_t aligned = 0;
+    bool isBitField = false;
+    bool packed = false;
+    // Where the layout placed it (Placement).
+    std::uint32_t bitOffset = 0;
+    std::uint64_t offset = 0;
   };
   struct Record {
     bool isUnion = false;
@@ -146,6 +156,7 @@ class DeclaredTypes final : public TypeLookup {
     std::uint32_t member = 0;
   };
   static_assert(sizeof(MemberName) <= 24);
+  static_assert(sizeof(Member) <= 48);
 
   Id add(Node node);
   // `name` copied into the table's own blocks.
@@ -157,18 +168,32 @@ class DeclaredTypes final : public TypeLookup {
   void addMemberName(std::uint32_t record, std::string_view name, std::uint32_t member);
   // A structure or union of this table's own, not one that another lookup gives.
   [[nodiscard]] static bool isOwnRecord(const Node& node) {
-    return node.kind == LaidType::Kind::Record && !node.foreign;
+    return node.kind == LaidType::Kind::Record && node.foreign == UINT32_MAX;
   }
+  // `type` kept for a node to answer with.
+  std::uint32_t addForeign(const LaidType& type);
   [[nodiscard]] std::optional<LaidMember> memberOf(Id record, std::string_view name, int depth) const;
   [[nodiscard]] std::optional<LaidMember> memberElsewhere(const Record& record, std::string_view name, int depth,
                                                           std::uint64_t offset) const;
 
   std::vector<Node> nodes_;
+  std::vector<LaidType> foreigns_;
   std::vector<Record> records_;
   std::vector<MemberName> memberNames_;  // a power of two long, at most three quarters full
   std::size_t memberNameCount_ = 0;
-  // Typedef names and tags ("struct TAG"), their texts in nameBlocks_.
-  std::unordered_map<std::string_view, Id> names_;
+  // Typedef names and tags ("struct TAG"), their texts in nameBlocks_, by
+  // open addressing; `name` is null in a free slot.
+  struct TypeName {
+    const char* name = nullptr;
+    std::uint32_t length = 0;
+    Id type = kNone;
+  };
+  [[nodiscard]] const TypeName* typeName(std::string_view name) const;
+  // Makes `name` name `type`, copying it in if it is new.
+  void setTypeName(std::string_view name, Id type);
+  Id newRecord(bool isUnion, bool hasTag, Id elsewhere);
+  std::vector<TypeName> typeNames_;  // a power of two long, at most three quarters full
+  std::size_t typeNameCount_ = 0;
   std::string tagKey_;  // room to spell "struct TAG" for a lookup
   std::vector<std::unique_ptr<char[]>> nameBlocks_;
   char* blockNext_ = nullptr;
