@@ -87,7 +87,7 @@ class Converter {
 
   Outcome evaluate(std::size_t index) {
     const Definition& definition = definitions_[index];
-    if (definition.problem) return notEvaluated(definition, problemOf(definition));
+    if (definition.problem()) return notEvaluated(definition, definitions_.problemOf(index));
     Summary summary = summarizeWithUses(index);
     if (!summary.result) return notEvaluated(definition, summary.result.reason());
     const Evaluation& evaluation = summary.result.value();
@@ -182,7 +182,7 @@ class Converter {
     const NameState state = definitions_.lookup(name);
     if (state.kind != NameState::Kind::Defined) return std::nullopt;
     const Definition& definition = definitions_[state.index];
-    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    if (definition.functionLike || !definition.hasValue || definition.problem()) return std::nullopt;
     return state.index;
   }
 
@@ -193,7 +193,7 @@ class Converter {
   }
   std::optional<std::string_view> aliasTarget(std::size_t index, const MacroDefinition& macro) const {
     const Definition& definition = definitions_[index];
-    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    if (definition.functionLike || !definition.hasValue || definition.problem()) return std::nullopt;
     if (macro.body.size() != 1 || macro.body.front().kind != PpKind::Identifier) return std::nullopt;
     return macro.body.front().text;  // views the definition's text, which the list keeps
   }
@@ -330,7 +330,7 @@ class Converter {
     if (state.kind == NameState::Kind::Defined) {
       const Definition& definition = definitions_[state.index];
       // One with a problem taints the value: the expander tells.
-      if (definition.problem) return std::nullopt;
+      if (definition.problem()) return std::nullopt;
       if (definition.functionLike) return nameAlone(true);
       const auto key = static_cast<std::uint32_t>(state.index);
       auto found = ends_.find(key);
@@ -347,8 +347,8 @@ class Converter {
   Summary expandAndEvaluate(std::size_t index, std::optional<MacroDefinition> read = std::nullopt) {
     const Definition& definition = definitions_[index];
     Summary summary;
-    if (definition.problem) {
-      summary.result = NotEvaluated{problemOf(definition)};
+    if (definition.problem()) {
+      summary.result = NotEvaluated{definitions_.problemOf(index)};
       return summary;
     }
     MacroDefinition macro = read ? std::move(*read) : definitions_.macroOf(definition);
@@ -368,7 +368,7 @@ class Converter {
       if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
         const Definition& other = definitions_[*used];
         summary.result = NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
-                                      problemOf(other)};
+                                      definitions_.problemOf(*used)};
         return summary;
       }
       if (!expanded) {
@@ -424,9 +424,10 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
   ConversionSummary& summary = lines.summary;
   std::vector<Text>& pieces = lines.pieces;
   // A piece is begun once the last one has kPieceSize bytes, so each room
-  // has space for the line that crosses that size: no piece grows by
-  // doubling.
-  constexpr std::size_t kPieceRoom = kPieceSize + kPieceSize / 4;
+  // has space for the usual line that crosses that size: a piece grows by
+  // doubling only for a line longer than 1 KiB, and the pieces, all in
+  // memory together before they are joined, waste little room.
+  constexpr std::size_t kPieceRoom = kPieceSize + 1024;
   pieces.resize(1);
   pieces.back().reserve(kPieceRoom);
 

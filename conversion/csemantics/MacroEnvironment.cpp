@@ -49,7 +49,7 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
   if (state.kind == NameState::Kind::Removed) return nullptr;
   if (state.kind == NameState::Kind::Defined) {
     const Definition& definition = definitions_[state.index];
-    if (definition.problem && !problemUse_) problemUse_ = state.index;
+    if (definition.problem() && !problemUse_) problemUse_ = state.index;
     std::unique_ptr<MacroDefinition>& macro = source_[state.index];
     if (!macro) macro = std::make_unique<MacroDefinition>(definitions_.macroOf(definition));
     return macro.get();

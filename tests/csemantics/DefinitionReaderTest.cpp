@@ -30,7 +30,7 @@ std::string describe(const DefinitionList& definitions) {
     }
     text += " = " + spellTokens(macro.body);
     if (const std::string comment = definitions.commentOf(definition); !comment.empty()) text += " // " + comment;
-    if (definition.problem) text += " !";
+    if (definition.problem()) text += " !";
   }
   return text;
 }
