@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "csemantics/ConstantEvaluator.h"
@@ -279,24 +278,25 @@ class Converter {
   // not known yet, each after those it uses in turn.
   Summary summarizeWithUses(std::size_t index) {
     std::vector<Frame>& stack = stack_;
-    std::unordered_set<std::uint32_t>& onStack = onStack_;
-    // Both are empty between calls: a set's clear() would cost its buckets,
-    // which the longest chain so far has grown.
+    // The stack is empty between calls, and no definition is kOnStack.
     const auto root = static_cast<std::uint32_t>(index);
     // The definition itself is read once, for what it uses and its value.
     std::optional<MacroDefinition> rootMacro = definitions_.macroOf(definitions_[index]);
     stack.push_back({root, usesOf(index, *rootMacro)});
-    onStack.insert(root);
+    flags_[root] |= kOnStack;
     while (true) {
       Frame& top = stack.back();
       if (top.next < top.uses.size()) {
         const std::uint32_t used = top.uses[top.next++];
-        if ((flags_[used] & kSummarized) == 0 && onStack.insert(used).second) stack.push_back({used, usesOf(used)});
+        if ((flags_[used] & (kSummarized | kOnStack)) == 0) {
+          flags_[used] |= kOnStack;
+          stack.push_back({used, usesOf(used)});
+        }
         continue;
       }
       Summary summary = top.index == root ? summarize(root, std::move(rootMacro)) : summarize(top.index);
       remember(top.index, summary);
-      onStack.erase(top.index);
+      flags_[top.index] &= static_cast<std::uint8_t>(~kOnStack);
       stack.pop_back();
       if (stack.empty()) return summary;
     }
@@ -397,6 +397,7 @@ class Converter {
   static constexpr std::uint8_t kSummarized = 1;  // remember() has seen it
   static constexpr std::uint8_t kAliasAsked = 2;  // isAlias() has read it
   static constexpr std::uint8_t kAlias = 4;       // its value is one name
+  static constexpr std::uint8_t kOnStack = 8;     // summarizeWithUses has it on its stack
   std::vector<std::uint8_t> flags_;
   std::unordered_map<std::uint32_t, Summary> ends_;         // of chains of names, by definition
   // summarizeWithUses's stack of definitions, kept for the next call.
@@ -406,7 +407,6 @@ class Converter {
     std::size_t next = 0;
   };
   std::vector<Frame> stack_;
-  std::unordered_set<std::uint32_t> onStack_;
 };
 
 // The lines and counts of the definitions from `begin` to `end`.
