@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "csemantics/ConstantEvaluator.h"
@@ -70,7 +69,7 @@ class Converter {
 
   Outcome evaluate(std::size_t index) {
     const Definition& definition = definitions_[index];
-    if (definition.problem) return notEvaluated(definition, problemOf(definition));
+    if (definition.problem()) return notEvaluated(definition, definitions_.problemOf(index));
     Summary summary = summarizeWithUses(index);
     if (!summary.result) return notEvaluated(definition, summary.result.reason());
     const Evaluation& evaluation = summary.result.value();
@@ -168,7 +167,7 @@ class Converter {
     const NameState state = definitions_.lookup(name);
     if (state.kind != NameState::Kind::Defined) return std::nullopt;
     const Definition& definition = definitions_[state.index];
-    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    if (definition.functionLike || !definition.hasValue || definition.problem()) return std::nullopt;
     return state.index;
   }
 
@@ -179,7 +178,7 @@ class Converter {
   }
   std::optional<std::string_view> aliasTarget(std::size_t index, const MacroDefinition& macro) const {
     const Definition& definition = definitions_[index];
-    if (definition.functionLike || !definition.hasValue || definition.problem) return std::nullopt;
+    if (definition.functionLike || !definition.hasValue || definition.problem()) return std::nullopt;
     if (macro.body.size() != 1 || macro.body.front().kind != PpKind::Identifier) return std::nullopt;
     return macro.body.front().text;  // views the definition's text, which the list keeps
   }
@@ -395,7 +394,7 @@ class Converter {
     if (state.kind == NameState::Kind::Defined) {
       const Definition& definition = definitions_[state.index];
       // One with a problem taints the value: the expander tells.
-      if (definition.problem) return std::nullopt;
+      if (definition.problem()) return std::nullopt;
       if (definition.functionLike) return nameAlone(true);
       const auto key = static_cast<std::uint32_t>(state.index);
       auto found = ends_.find(key);
@@ -412,8 +411,8 @@ class Converter {
   Summary expandAndEvaluate(std::size_t index, std::optional<MacroDefinition> read = std::nullopt) {
     const Definition& definition = definitions_[index];
     Summary summary;
-    if (definition.problem) {
-      summary.result = NotEvaluated{problemOf(definition)};
+    if (definition.problem()) {
+      summary.result = NotEvaluated{definitions_.problemOf(index)};
       return summary;
     }
     MacroDefinition macro = read ? std::move(*read) : definitions_.macroOf(definition);
@@ -433,7 +432,7 @@ class Converter {
       if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
         const Definition& other = definitions_[*used];
         summary.result = NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
-                                      problemOf(other)};
+                                      definitions_.problemOf(*used)};
         return summary;
       }
       if (!expanded) {
@@ -496,9 +495,10 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
   ConversionSummary& summary = lines.summary;
   std::vector<Text>& pieces = lines.pieces;
   // A piece is begun once the last one has kPieceSize bytes, so each room
-  // has space for the line that crosses that size: no piece grows by
-  // doubling.
-  constexpr std::size_t kPieceRoom = kPieceSize + kPieceSize / 4;
+  // has space for the usual line that crosses that size: a piece grows by
+  // doubling only for a line longer than 1 KiB, and the pieces, all in
+  // memory together before they are joined, waste little room.
+  constexpr std::size_t kPieceRoom = kPieceSize + 1024;
   pieces.resize(1);
   pieces.back().reserve(kPieceRoom);
 

@@ -1,6 +1,7 @@
 #include "csemantics/DeclaredTypes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tavrin::csemantics {
@@ -10,7 +11,69 @@ namespace {
 // declarations (kMaxNesting).
 constexpr int kMostAnonymousNesting = 256;
 
+// The blocks that hold the names; a longer name has a block of its own.
+constexpr std::size_t kNameBlock = 16384;
+
+// FNV-1a over the name, then the record's index, so that the same name in
+// two records lands apart.
+std::uint32_t memberHash(std::uint32_t record, std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  hash ^= record * 0x9E3779B1u;
+  hash ^= hash >> 15;
+  return hash * 0x2C1B3C6Du;
+}
+
 }  // namespace
+
+std::string_view DeclaredTypes::keep(std::string_view name) {
+  if (name.empty()) return {};
+  if (name.size() > blockLeft_) {
+    const std::size_t size = std::max(name.size(), kNameBlock);
+    nameBlocks_.push_back(std::make_unique<char[]>(size));
+    blockNext_ = nameBlocks_.back().get();
+    blockLeft_ = size;
+  }
+  char* const copy = blockNext_;
+  std::memcpy(copy, name.data(), name.size());
+  blockNext_ += name.size();
+  blockLeft_ -= name.size();
+  return {copy, name.size()};
+}
+
+const DeclaredTypes::MemberName* DeclaredTypes::memberSlot(std::uint32_t record, std::string_view name) const {
+  if (memberNames_.empty()) return nullptr;
+  const std::uint32_t hash = memberHash(record, name);
+  const std::size_t mask = memberNames_.size() - 1;
+  for (std::size_t slot = hash & mask; memberNames_[slot].name != nullptr; slot = (slot + 1) & mask) {
+    const MemberName& entry = memberNames_[slot];
+    if (entry.hash == hash && entry.record == record && std::string_view(entry.name, entry.length) == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void DeclaredTypes::addMemberName(std::uint32_t record, std::string_view name, std::uint32_t member) {
+  if (memberSlot(record, name) != nullptr) return;
+  if ((memberNameCount_ + 1) * 4 > memberNames_.size() * 3) {
+    std::vector<MemberName> old(std::max<std::size_t>(memberNames_.size() * 2, 256));
+    old.swap(memberNames_);
+    const std::size_t mask = memberNames_.size() - 1;
+    for (const MemberName& entry : old) {
+      if (entry.name == nullptr) continue;
+      std::size_t slot = entry.hash & mask;
+      while (memberNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+      memberNames_[slot] = entry;
+    }
+  }
+  const std::uint32_t hash = memberHash(record, name);
+  const std::size_t mask = memberNames_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (memberNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+  memberNames_[slot] = {name.data(), static_cast<std::uint32_t>(name.size()), hash, record, member};
+  ++memberNameCount_;
+}
 
 DeclaredTypes::Id DeclaredTypes::add(Node node) {
   nodes_.push_back(std::move(node));
@@ -60,8 +123,13 @@ DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
   node.compilersDiffer = type.compilersDiffer;
   node.size = type.size;
   node.align = type.align;
-  if (type.owner != nullptr) node.foreign = type;
+  if (type.owner != nullptr) node.foreign = addForeign(type);
   return add(node);
+}
+
+std::uint32_t DeclaredTypes::addForeign(const LaidType& type) {
+  foreigns_.push_back(type);
+  return static_cast<std::uint32_t>(foreigns_.size() - 1);
 }
 
 DeclaredTypes::Id DeclaredTypes::array(Id element, std::uint64_t count, bool flexible) {
@@ -90,10 +158,13 @@ DeclaredTypes::Id DeclaredTypes::withAlignment(Id type, std::uint32_t align) {
     node.record = UINT32_MAX;
     node.size = of.size;
     node.compilersDiffer = of.compilersDiffer;
-    node.foreign = of;
-    node.foreign->align = of.size != 0 ? align : 0;
-  } else if (node.foreign) {
-    node.foreign->align = align;
+    LaidType aligned = of;
+    aligned.align = of.size != 0 ? align : 0;
+    node.foreign = addForeign(aligned);
+  } else if (node.foreign != UINT32_MAX) {
+    LaidType aligned = foreigns_[node.foreign];
+    aligned.align = align;
+    node.foreign = addForeign(aligned);
   }
   node.align = align;
   return add(std::move(node));
@@ -106,44 +177,93 @@ DeclaredTypes::Id DeclaredTypes::compilersDiffer(Id type) {
     return type;
   }
   node.compilersDiffer = true;
-  if (node.foreign) node.foreign->compilersDiffer = true;
+  if (node.foreign != UINT32_MAX) {
+    LaidType differing = foreigns_[node.foreign];
+    differing.compilersDiffer = true;
+    node.foreign = addForeign(differing);
+  }
   return add(std::move(node));
 }
 
-DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
-  std::string key;
-  if (!tag.empty()) {
-    key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
-    if (const auto found = names_.find(key); found != names_.end()) return found->second;
+const DeclaredTypes::TypeName* DeclaredTypes::typeName(std::string_view name) const {
+  if (typeNames_.empty()) return nullptr;
+  const std::size_t mask = typeNames_.size() - 1;
+  for (std::size_t slot = memberHash(0, name) & mask; typeNames_[slot].name != nullptr; slot = (slot + 1) & mask) {
+    const TypeName& entry = typeNames_[slot];
+    if (std::string_view(entry.name, entry.length) == name) return &entry;
   }
+  return nullptr;
+}
+
+void DeclaredTypes::setTypeName(std::string_view name, Id type) {
+  if (const TypeName* found = typeName(name)) {
+    const_cast<TypeName*>(found)->type = type;
+    return;
+  }
+  const auto place = [this](const TypeName& entry) {
+    const std::size_t mask = typeNames_.size() - 1;
+    std::size_t slot = memberHash(0, {entry.name, entry.length}) & mask;
+    while (typeNames_[slot].name != nullptr) slot = (slot + 1) & mask;
+    typeNames_[slot] = entry;
+  };
+  if ((typeNameCount_ + 1) * 4 > typeNames_.size() * 3) {
+    std::vector<TypeName> old(std::max<std::size_t>(typeNames_.size() * 2, 64));
+    old.swap(typeNames_);
+    for (const TypeName& entry : old) {
+      if (entry.name != nullptr) place(entry);
+    }
+  }
+  const std::string_view kept = keep(name);
+  place({kept.data(), static_cast<std::uint32_t>(kept.size()), type});
+  ++typeNameCount_;
+}
+
+DeclaredTypes::Id DeclaredTypes::newRecord(bool isUnion, bool hasTag, Id elsewhere) {
   Record record;
   record.isUnion = isUnion;
-  record.hasTag = !tag.empty();
+  record.hasTag = hasTag;
   record.elsewhere = elsewhere;
   records_.push_back(std::move(record));
   Node node;
   node.kind = LaidType::Kind::Record;
   node.record = static_cast<std::uint32_t>(records_.size() - 1);
-  const Id id = add(node);
-  if (!key.empty()) names_[key] = id;
+  return add(node);
+}
+
+DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id elsewhere) {
+  if (tag.empty()) return newRecord(isUnion, false, elsewhere);
+  tagKey_.assign(isUnion ? "union " : "struct ").append(tag);
+  if (const TypeName* found = typeName(tagKey_)) return found->type;
+  const Id id = newRecord(isUnion, true, elsewhere);
+  setTypeName(tagKey_, id);
   return id;
 }
 
 DeclaredTypes::Id DeclaredTypes::recordForBody(bool isUnion, std::string_view tag) {
   const Id id = record(isUnion, tag);
   if (!records_[nodes_[id].record].complete) return id;
-  // A second body for the tag is an error in C; the later one is read as new.
-  const std::string key = std::string(isUnion ? "union " : "struct ") + std::string(tag);
-  names_.erase(key);
-  return record(isUnion, tag);
+  // A second body for the tag is an error in C; the later one is read as
+  // new, and the tag names it from now on.
+  const Id fresh = newRecord(isUnion, true, kNone);
+  setTypeName(tagKey_, fresh);
+  return fresh;
 }
 
 void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const FieldShape& attributes) {
-  Record& into = records_[nodes_[record].record];
+  const std::uint32_t recordIndex = nodes_[record].record;
+  Record& into = records_[recordIndex];
   const auto index = static_cast<std::uint32_t>(into.members.size());
-  into.members.push_back({std::string(name), type, attributes, {}});
+  const std::string_view kept = keep(name);
+  Member member;
+  member.name = kept;
+  member.type = type;
+  member.width = attributes.width;
+  member.aligned = attributes.aligned;
+  member.isBitField = attributes.isBitField;
+  member.packed = attributes.packed;
+  into.members.push_back(member);
   if (!name.empty()) {
-    into.names.emplace(name, index);
+    addMemberName(recordIndex, kept, index);
     return;
   }
   // The members of an anonymous structure or union are found through this
@@ -156,9 +276,27 @@ void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const F
     into.askedElsewhere.push_back(index);
     return;
   }
-  const Record& inner = records_[node.record];
-  for (const auto& entry : inner.names) into.names.emplace(entry.first, index);
-  if (!inner.askedElsewhere.empty()) into.askedElsewhere.push_back(index);
+  if (!records_[node.record].askedElsewhere.empty()) into.askedElsewhere.push_back(index);
+  // Every name the anonymous record holds, its own anonymous members' too,
+  // from an explicit stack: they nest as deep as the declarations did. Only
+  // records that are laid out: one that is not leaves this one without a
+  // layout, whose names nothing asks for, and records laid out cannot hold
+  // one another in a cycle, since each was complete before the one that
+  // holds it.
+  std::vector<std::uint32_t> pending;
+  if (records_[node.record].laidOut) pending.push_back(node.record);
+  while (!pending.empty()) {
+    const Record& inner = records_[pending.back()];
+    pending.pop_back();
+    for (const Member& member : inner.members) {
+      const Node& of = nodes_[member.type];
+      if (!member.name.empty()) {
+        addMemberName(recordIndex, member.name, index);
+      } else if (isOwnRecord(of) && records_[of.record].laidOut) {
+        pending.push_back(of.record);
+      }
+    }
+  }
 }
 
 void DeclaredTypes::complete(Id record, RecordShape shape) {
@@ -169,7 +307,7 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
   // A record without a named member: GCC makes it 0 bytes (or lays out its
   // unnamed bit-fields), MSVC refuses it.
   const bool named = std::any_of(members.begin(), members.end(), [](const Member& member) {
-    return !member.name.empty() || !member.attributes.isBitField;
+    return !member.name.empty() || !member.isBitField;
   });
   bool known = named;
   bool differ = !named || records_[index].compilersDiffer;
@@ -178,7 +316,11 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
     const LaidType type = laid(member.type);
     const Node& node = nodes_[member.type];
     differ = differ || type.compilersDiffer;
-    FieldShape field = member.attributes;
+    FieldShape field;
+    field.isBitField = member.isBitField;
+    field.width = member.width;
+    field.packed = member.packed;
+    field.aligned = member.aligned;
     field.align = type.align;
     field.size = type.size;
     const bool flexible = node.kind == LaidType::Kind::Array && node.flexible;
@@ -187,7 +329,9 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
     if (!flexible && (type.size == 0 || type.align == 0)) known = false;
     if (field.isBitField && (type.kind != LaidType::Kind::Integer || field.width > type.size * 8)) known = false;
     if (!known) continue;
-    member.placement = layout.place(field);
+    const Placement placement = layout.place(field);
+    member.offset = placement.offset;
+    member.bitOffset = placement.bitOffset;
   }
   Record& done = records_[index];
   done.complete = true;
@@ -200,23 +344,24 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
   }
 }
 
+void DeclaredTypes::shrinkToFit() {
+  nodes_.shrink_to_fit();
+  foreigns_.shrink_to_fit();
+  records_.shrink_to_fit();
+}
+
 void DeclaredTypes::name(std::string_view name, Id type) {
   // A typedef in a group whose condition has no value names a type of no
   // known layout: the compilers may not both declare it, or not alike
   // (`#if _MSC_VER ... #else ... #endif`), and the SDK table's type of that
   // name, if any, may be neither.
   if (doubtful_) type = foreign(LaidType{});
-  const auto found = names_.find(name);
-  if (found != names_.end()) {
-    found->second = type;
-  } else {
-    names_.emplace(std::string(name), type);
-  }
+  setTypeName(name, type);
 }
 
 DeclaredTypes::Id DeclaredTypes::named(std::string_view name) const {
-  const auto found = names_.find(name);
-  return found == names_.end() ? kNone : found->second;
+  const TypeName* found = typeName(name);
+  return found == nullptr ? kNone : found->type;
 }
 
 bool DeclaredTypes::isIncompleteRecord(Id type) const {
@@ -231,7 +376,7 @@ bool DeclaredTypes::isRecordWithoutTag(Id type) const {
 
 LaidType DeclaredTypes::laid(Id type) const {
   const Node& node = nodes_[type];
-  if (node.foreign) return *node.foreign;
+  if (node.foreign != UINT32_MAX) return foreigns_[node.foreign];
   if (node.kind == LaidType::Kind::Record) {
     const Record& record = records_[node.record];
     if (!record.complete && record.elsewhere != kNone) return laid(record.elsewhere);
@@ -274,14 +419,14 @@ std::optional<LaidMember> DeclaredTypes::memberOf(Id record, std::string_view na
   while (isOwnRecord(*node)) {
     const Record& of = records_[node->record];
     if (!of.laidOut) return std::nullopt;
-    const auto at = of.names.find(name);
-    if (at == of.names.end()) return memberElsewhere(of, name, depth, found.offset);
-    const Member& member = of.members[at->second];
-    found.offset += member.placement.offset;
+    const MemberName* at = memberSlot(node->record, name);
+    if (at == nullptr) return memberElsewhere(of, name, depth, found.offset);
+    const Member& member = of.members[at->member];
+    found.offset += member.offset;
     if (!member.name.empty()) {
-      found.isBitField = member.attributes.isBitField;
-      found.bitOffset = member.placement.bitOffset;
-      found.bitWidth = member.attributes.width;
+      found.isBitField = member.isBitField;
+      found.bitOffset = member.bitOffset;
+      found.bitWidth = member.width;
       found.type = laid(member.type);
       return found;
     }
@@ -305,7 +450,7 @@ std::optional<LaidMember> DeclaredTypes::memberElsewhere(const Record& record, s
       if (type.owner != nullptr) found = type.owner->findMember(type, name);
     }
     if (found) {
-      found->offset += offset + member.placement.offset;
+      found->offset += offset + member.offset;
       return found;
     }
   }

@@ -14,12 +14,17 @@
 // (RecordLayout.h); a record with a member whose layout is not known (an
 // incomplete type, a type of the SDK whose alignment the table does not
 // give, a long double) has none. Names are copied in, so that the table
-// outlives the tokens it was read from.
+// outlives the tokens it was read from: into blocks of their own, which
+// nothing but the table's destruction frees.
+//
+// A text may declare tens of thousands of small records, so a record keeps
+// no lookup of its own: one table, keyed by the record and the name, finds
+// every record's members, each entry 24 bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,14 +37,6 @@
 namespace tavrin::csemantics {
 
 class DeclaredTypes final : public TypeLookup {
-  // Names are looked up by view, without a string made for each lookup.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-  };
-  template <typename T>
-  using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
-
  public:
   using Id = std::uint32_t;
   static constexpr Id kNone = UINT32_MAX;
@@ -94,6 +91,9 @@ class DeclaredTypes final : public TypeLookup {
   // group whose condition has no value, and may not be the compiler's.
   void setDoubtful(bool doubtful) { doubtful_ = doubtful; }
 
+  // Lets go of the room the lists grew by, once nothing more is declared.
+  void shrinkToFit();
+
   // A lookup asked for the names that the text does not declare (the SDK's
   // records, once a table has them); it must outlive this table.
   void setFallback(const TypeLookup* fallback) { fallback_ = fallback; }
@@ -115,13 +115,20 @@ class DeclaredTypes final : public TypeLookup {
     std::uint32_t align = 0;
     Id element = kNone;               // Array
     std::uint32_t record = UINT32_MAX;  // Record: index in records_
-    std::optional<LaidType> foreign;    // a type another lookup answers for
+    std::uint32_t foreign = UINT32_MAX;  // a type another lookup answers for: index in foreigns_
   };
+  // A member, in 48 bytes: a text may declare tens of thousands.
   struct Member {
-    std::string name;  // empty: an anonymous structure or union
+    std::string_view name;  // in nameBlocks_; empty: an anonymous structure or union
     Id type = kNone;
-    FieldShape attributes;  // isBitField, width, packed and aligned as declared
-    Placement placement;
+    // As declared (FieldShape): the rest of its shape is its type's.
+    std::uint32_t width = 0;
+    std::uint32_t aligned = 0;
+    bool isBitField = false;
+    bool packed = false;
+    // Where the layout placed it (Placement).
+    std::uint32_t bitOffset = 0;
+    std::uint64_t offset = 0;
   };
   struct Record {
     bool isUnion = false;
@@ -133,26 +140,64 @@ class DeclaredTypes final : public TypeLookup {
     std::uint32_t align = 0;
     Id elsewhere = kNone;  // what stands for it until its body is read
     std::vector<Member> members;
-    // Each member's name, and each name of an anonymous member's members,
-    // by the index of the member of this record that holds it.
-    NameMap<std::uint32_t> names;
     // The anonymous members whose names are not all in `names`: records
     // that another lookup lays out, and those that hold one.
     std::vector<std::uint32_t> askedElsewhere;
   };
 
+  // Where memberSlot finds a member's name: each member's name, and each
+  // name of an anonymous member's members, with the index of the member of
+  // `record` that holds it. Open addressing; `name` is null in a free slot.
+  struct MemberName {
+    const char* name = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;  // index in records_
+    std::uint32_t member = 0;
+  };
+  static_assert(sizeof(MemberName) <= 24);
+  static_assert(sizeof(Member) <= 48);
+
   Id add(Node node);
+  // `name` copied into the table's own blocks.
+  std::string_view keep(std::string_view name);
+  // The member of records_[record] that holds `name`, or nullptr.
+  [[nodiscard]] const MemberName* memberSlot(std::uint32_t record, std::string_view name) const;
+  // Makes `name` lead to `member` of records_[record], unless a member
+  // before it holds the name already.
+  void addMemberName(std::uint32_t record, std::string_view name, std::uint32_t member);
   // A structure or union of this table's own, not one that another lookup gives.
   [[nodiscard]] static bool isOwnRecord(const Node& node) {
-    return node.kind == LaidType::Kind::Record && !node.foreign;
+    return node.kind == LaidType::Kind::Record && node.foreign == UINT32_MAX;
   }
+  // `type` kept for a node to answer with.
+  std::uint32_t addForeign(const LaidType& type);
   [[nodiscard]] std::optional<LaidMember> memberOf(Id record, std::string_view name, int depth) const;
   [[nodiscard]] std::optional<LaidMember> memberElsewhere(const Record& record, std::string_view name, int depth,
                                                           std::uint64_t offset) const;
 
   std::vector<Node> nodes_;
+  std::vector<LaidType> foreigns_;
   std::vector<Record> records_;
-  NameMap<Id> names_;
+  std::vector<MemberName> memberNames_;  // a power of two long, at most three quarters full
+  std::size_t memberNameCount_ = 0;
+  // Typedef names and tags ("struct TAG"), their texts in nameBlocks_, by
+  // open addressing; `name` is null in a free slot.
+  struct TypeName {
+    const char* name = nullptr;
+    std::uint32_t length = 0;
+    Id type = kNone;
+  };
+  [[nodiscard]] const TypeName* typeName(std::string_view name) const;
+  // Makes `name` name `type`, copying it in if it is new.
+  void setTypeName(std::string_view name, Id type);
+  Id newRecord(bool isUnion, bool hasTag, Id elsewhere);
+  std::vector<TypeName> typeNames_;  // a power of two long, at most three quarters full
+  std::size_t typeNameCount_ = 0;
+  std::string tagKey_;  // room to spell "struct TAG" for a lookup
+  std::vector<std::unique_ptr<char[]>> nameBlocks_;
+  char* blockNext_ = nullptr;
+  std::size_t blockLeft_ = 0;
   std::unordered_map<std::uint64_t, Id> scalars_;  // basic types, made once
   Id void_ = kNone;
   Id function_ = kNone;

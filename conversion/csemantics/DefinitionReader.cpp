@@ -77,16 +77,20 @@ std::pair<bool, std::size_t> readParameters(const std::vector<PpToken>& tokens, 
   }
 }
 
-// How many times `byte` occurs in `text`: memchr finds them far faster than
-// a loop over every byte.
-std::size_t countOf(std::string_view text, char byte) {
+// How many `#` of the text (found by memchr) have `define` after them, past
+// blanks: the definitions the text may hold, whose room is reserved before
+// it is read. One in a comment or a literal is counted too, and one written
+// as `# /* x */ define` is not: the list grows then, as for the headers
+// that the text includes.
+std::size_t countDefines(std::string_view text) {
   if (text.empty()) return 0;  // memchr must not see the null of an empty view
   std::size_t count = 0;
   const char* at = text.data();
   const char* const end = text.data() + text.size();
-  while (const void* found = std::memchr(at, byte, static_cast<std::size_t>(end - at))) {
-    ++count;
+  while (const void* found = std::memchr(at, '#', static_cast<std::size_t>(end - at))) {
     at = static_cast<const char*>(found) + 1;
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
+    if (static_cast<std::size_t>(end - at) >= 6 && std::memcmp(at, "define", 6) == 0) ++count;
   }
   return count;
 }
@@ -122,8 +126,26 @@ Definition::Definition(std::string_view name, std::size_t firstToken, std::size_
     : name_(name.data()),
       nameLength_(static_cast<std::uint32_t>(name.size())),
       firstToken_(static_cast<std::uint32_t>(firstToken)),
-      tokenCount_(static_cast<std::uint32_t>(tokenCount)),
-      line_(static_cast<std::uint32_t>(line)) {}
+      line_(static_cast<std::uint32_t>(line)),
+      tokenCount_(static_cast<std::uint32_t>(std::min<std::size_t>(tokenCount, kLongCount))),
+      problem_(0) {}
+
+std::size_t DefinitionList::tokenCountOf(const Definition& definition) const {
+  if (definition.tokenCount_ != Definition::kLongCount) return definition.tokenCount_;
+  const auto found = longCounts_.find(definition.firstToken_);
+  // Not kept yet: the definition being read, whose tokens end the store.
+  return found != longCounts_.end() ? found->second : tokens_.size() - definition.firstToken_;
+}
+
+Text DefinitionList::problemOf(std::size_t index) const {
+  const Phrase which = *definitions_[index].problem();
+  if (which == Phrase::UnreadableCondition || which == Phrase::CompilerCondition ||
+      which == Phrase::IncludedHeadersCondition) {
+    const auto line = problemLines_.find(static_cast<std::uint32_t>(index));
+    return conditionReason(which, line != problemLines_.end() ? line->second : 0);
+  }
+  return phrase(which);
+}
 
 std::string_view DefinitionList::nameOf(const Slot& slot) const {
   if ((slot.name & kRemovedOnlyName) != 0) return removedOnly_[slot.name & ~kRemovedOnlyName];
@@ -139,10 +161,20 @@ const DefinitionList::Slot* DefinitionList::findSlot(std::string_view name, std:
   return nullptr;
 }
 
+const Enumerator* DefinitionList::enumeratorNamed(std::string_view name) const {
+  if (enumeratorSlots_.empty()) return nullptr;
+  const std::size_t mask = enumeratorSlots_.size() - 1;
+  for (std::size_t slot = hashOf(name) & mask; enumeratorSlots_[slot] != 0; slot = (slot + 1) & mask) {
+    const Enumerator& enumerator = enumerators_[enumeratorSlots_[slot] - 1];
+    if (enumerator.name == name) return &enumerator;
+  }
+  return nullptr;
+}
+
 std::optional<CValue> DefinitionList::findEnumerator(std::string_view name) const {
-  const auto found = enumeratorIndex_.find(name);
-  if (found == enumeratorIndex_.end() || !enumerators_[found->second].evaluated) return std::nullopt;
-  return valueOf(enumerators_[found->second]);
+  const Enumerator* found = enumeratorNamed(name);
+  if (found == nullptr || !found->evaluated) return std::nullopt;
+  return valueOf(*found);
 }
 
 CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
@@ -155,9 +187,9 @@ CValue DefinitionList::valueOf(const Enumerator& enumerator) const {
 }
 
 std::optional<std::uint32_t> DefinitionList::enumerationSize(std::string_view name) const {
-  const auto found = enumeratorIndex_.find(name);
-  if (found == enumeratorIndex_.end()) return std::nullopt;
-  const Range& range = ranges_[enumerators_[found->second].enumeration];
+  const Enumerator* found = enumeratorNamed(name);
+  if (found == nullptr) return std::nullopt;
+  const Range& range = ranges_[found->enumeration];
   if (range.unknown) return std::nullopt;
   const bool fitsInt = range.least >= INT32_MIN && range.most <= INT32_MAX;
   const bool fitsUnsigned = range.least >= 0 && range.most <= static_cast<std::int64_t>(UINT32_MAX);
@@ -257,16 +289,44 @@ class DefinitionCollector {
       enumerator.failure = static_cast<std::uint32_t>(list_.failures_.size());
       list_.failures_.push_back({std::move(reason), std::move(valueText)});
     }
-    // A name declared twice is an error in C; the first one is kept.
-    list_.enumeratorIndex_.emplace(name, static_cast<std::uint32_t>(list_.enumerators_.size()));
     list_.enumerators_.push_back(enumerator);
+    // A name declared twice is an error in C; the first one is kept.
+    if (list_.enumeratorNamed(name) == nullptr) addEnumeratorName(name);
     return enumerator.failure;
   }
 
-  void define(Definition definition) {
+  // `problemLine`: the line of the condition without a value that the
+  // definition's problem names, if it names one. The definition's tokens
+  // are the last of the store.
+  void define(Definition definition, std::size_t problemLine = 0) {
     const auto index = static_cast<std::uint32_t>(list_.definitions_.size());
+    if (problemLine != 0) list_.problemLines_[index] = static_cast<std::uint32_t>(problemLine);
+    if (definition.tokenCount_ == Definition::kLongCount) {
+      list_.longCounts_[definition.firstToken_] =
+          static_cast<std::uint32_t>(list_.tokens_.size() - definition.firstToken_);
+    }
     list_.definitions_.push_back(definition);
     slotFor(definition.name(), index + 1).current = index;
+  }
+
+  // Makes `name` find the enumerator just added.
+  void addEnumeratorName(std::string_view name) {
+    std::vector<std::uint32_t>& slots = list_.enumeratorSlots_;
+    if ((list_.enumeratorNames_ + 1) * 4 > slots.size() * 3) {
+      std::vector<std::uint32_t> old(std::max<std::size_t>(slots.size() * 2, 64), 0);
+      old.swap(slots);
+      for (const std::uint32_t index : old) {
+        if (index != 0) place(slots, list_.enumerators_[index - 1].name, index);
+      }
+    }
+    place(slots, name, static_cast<std::uint32_t>(list_.enumerators_.size()));
+    ++list_.enumeratorNames_;
+  }
+  static void place(std::vector<std::uint32_t>& slots, std::string_view name, std::uint32_t value) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = hashOf(name) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = value;
   }
 
   // `byHeader`: an included header's `#undef`, which the summary does not
@@ -289,8 +349,9 @@ class DefinitionCollector {
     const NameState state = list_.lookup(name);
     if (state.kind != NameState::Kind::Defined) return;
     Definition& definition = list_.definitions_[state.index];
-    if (definition.problem) return;
-    definition.markProblem(problem, line);
+    if (definition.problem()) return;
+    definition.markProblem(problem);
+    if (line != 0) list_.problemLines_[static_cast<std::uint32_t>(state.index)] = static_cast<std::uint32_t>(line);
   }
 
   void addObject(DeclaredObject object) {
@@ -309,6 +370,14 @@ class DefinitionCollector {
         list_.definitions_[slot.current].stands = true;
       }
     }
+    // The lists grew by doubling while the text was read: what they hold is
+    // kept while the lines are written, their spare room need not be.
+    list_.enumerators_.shrink_to_fit();
+    list_.failures_.shrink_to_fit();
+    list_.objects_.shrink_to_fit();
+    list_.enumerations_.shrink_to_fit();
+    list_.ranges_.shrink_to_fit();
+    list_.types_->shrinkToFit();
     return std::move(list_);
   }
 
@@ -355,7 +424,7 @@ MacroDefinition DefinitionList::macroOf(const Definition& definition) const {
   macro.functionLike = definition.functionLike;
   // The tokens are placed from the name.
   const std::size_t first = definition.firstToken_;
-  const std::size_t end = first + definition.tokenCount_;
+  const std::size_t end = first + tokenCountOf(definition);
   std::vector<PpToken> tokens;
   tokens.reserve(end - first);  // most values are a few tokens: one allocation for them
   for (std::size_t i = first; i < end; ++i) {
@@ -378,7 +447,7 @@ MacroDefinition DefinitionList::macroOf(const Definition& definition) const {
 
 std::string DefinitionList::commentOf(const Definition& definition) const {
   const std::size_t first = definition.firstToken_;
-  const std::size_t end = first + definition.tokenCount_;
+  const std::size_t end = first + tokenCountOf(definition);
   std::vector<std::string_view> comments;
   for (std::size_t i = first; i < end; ++i) {
     if (tokens_.isComment(i)) comments.push_back(tokens_.comment(i, definition.name_));
@@ -831,7 +900,7 @@ Result<std::vector<PpToken>> SourceReader::expandHere(std::vector<PpToken> token
   if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
     const Definition& other = collector_.list()[*used];
     return NotEvaluated{phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
-                        problemOf(other)};
+                        collector_.list().problemOf(*used)};
   }
   return expanded;
 }
@@ -1207,14 +1276,17 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     definition.functionLike = functionLike;
     definition.hasValue = hasValue;
     definition.fromSource = fromSource;
+    std::size_t problemLine = 0;
     if (problem) {
       definition.markProblem(*problem);
     } else if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
-      definition.markProblem(problemFor(uncertain->why), uncertain->line);
+      definition.markProblem(problemFor(uncertain->why));
+      problemLine = uncertain->line;
     } else if (defaults && !sameWhetherTakenOrNot(definition)) {
-      definition.markProblem(Phrase::IncludedHeadersCondition, *defaults);
+      definition.markProblem(Phrase::IncludedHeadersCondition);
+      problemLine = *defaults;
     }
-    collector_.define(definition);
+    collector_.define(definition, problemLine);
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
   groups_.finish();
@@ -1229,15 +1301,6 @@ Text conditionReason(Phrase which, std::size_t line) {
   return phrase(Phrase::LineNumber) + " " + std::to_string(line) + " " + phrase(which);
 }
 
-Text problemOf(const Definition& definition) {
-  const Phrase which = *definition.problem;
-  if (which == Phrase::UnreadableCondition || which == Phrase::CompilerCondition ||
-      which == Phrase::IncludedHeadersCondition) {
-    return conditionReason(which, definition.problemLine());
-  }
-  return phrase(which);
-}
-
 DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }
 
 DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude,
@@ -1250,10 +1313,9 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   const std::string_view text = spliced.text.substr(0, kMost);
   // The prelude is the caller's: the list keeps its own copy.
   auto preludeCopy = std::make_unique<std::string>(splicedPrelude.text.substr(0, kMost));
-  // Every directive has its own `#`, and the shortest definition ("#define A"
-  // and its line end) takes 10 bytes: the smaller bound is reserved, so that
-  // a text full of `#` does not reserve forty bytes for each.
-  const std::size_t expected = std::min(countOf(text, '#'), text.size() / 10 + 1);
+  // Every definition has its own `#define`, and the shortest ("#define A"
+  // and its line end) takes 10 bytes.
+  const std::size_t expected = std::min(countDefines(text), text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy), sdk);
   SourceReader reader(collector, sdk, headers);

@@ -79,17 +79,18 @@ class HeaderSearch;
 class SdkTable;
 
 class Definition {
-  // First, so that the flags and the problem share the last word: a list
-  // holds many definitions.
   friend class DefinitionList;
   friend class DefinitionCollector;
 
   const char* name_;
   std::uint32_t nameLength_;
   std::uint32_t firstToken_;
-  std::uint32_t tokenCount_;
   std::uint32_t line_;
-  std::uint32_t problemLine_ = 0;
+  // The flags share this word with the count and the problem: a list holds
+  // many definitions. One word type throughout, so that mingw's MS layout
+  // of bit-fields packs them as GCC's does.
+  std::uint32_t tokenCount_ : 20;  // kLongCount: the list keeps the count
+  std::uint32_t problem_ : 7;      // the Phrase + 1; 0: none
 
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -101,32 +102,33 @@ class Definition {
 
   [[nodiscard]] std::string_view name() const { return {name_, nameLength_}; }
   [[nodiscard]] std::size_t line() const { return line_; }  // 1-based, in the source as given
-  // The line of the condition without a value, for a definition in its
-  // group (problem UnreadableCondition or CompilerCondition).
-  [[nodiscard]] std::size_t problemLine() const { return problemLine_; }
 
-  void markProblem(Phrase which, std::size_t line = 0) {
-    problem = which;
-    problemLine_ = static_cast<std::uint32_t>(line);
-  }
-
-  bool functionLike : 1 = false;
-  bool hasValue : 1 = false;  // its replacement list has a token
-  // Read from the source itself, not from what is read before it (macros
-  // given on the command line): only the source's definitions give lines.
-  bool fromSource : 1 = true;
-  // The definition the name has at the end of the text: no later one
-  // replaced it and no `#undef` removed it.
-  bool stands : 1 = false;
   // Something wrong with the directive or its place (an unterminated
   // comment, a bad parameter list, a condition that cannot be read); the
-  // definition has no trustworthy value then.
-  std::optional<Phrase> problem;
+  // definition has no trustworthy value then. The line of a condition that
+  // has none is the list's (DefinitionList::problemOf).
+  [[nodiscard]] std::optional<Phrase> problem() const {
+    if (problem_ == 0) return std::nullopt;
+    return static_cast<Phrase>(problem_ - 1);
+  }
+  void markProblem(Phrase which) { problem_ = static_cast<std::uint32_t>(which) + 1; }
 
+  std::uint32_t functionLike : 1 = 0;
+  std::uint32_t hasValue : 1 = 0;  // its replacement list has a token
+  // Read from the source itself, not from what is read before it (macros
+  // given on the command line): only the source's definitions give lines.
+  std::uint32_t fromSource : 1 = 1;
+  // The definition the name has at the end of the text: no later one
+  // replaced it and no `#undef` removed it.
+  std::uint32_t stands : 1 = 0;
+
+ private:
+  static constexpr std::uint32_t kLongCount = (1u << 20) - 1;
 };
 
+static_assert(static_cast<std::uint32_t>(Phrase::kCount) < (1u << 7));
 // A list holds a definition for each `#define` of the text.
-static_assert(sizeof(Definition) <= 6 * sizeof(std::uint32_t) + sizeof(void*));
+static_assert(sizeof(Definition) <= 4 * sizeof(std::uint32_t) + sizeof(void*));
 
 // What the reader counted besides the definitions it kept.
 struct ReadingSummary {
@@ -258,6 +260,10 @@ class DefinitionList {
   // joined on one line.
   [[nodiscard]] std::string commentOf(const Definition& definition) const;
 
+  // Why the definition `index`, which has a problem, has no value: the
+  // problem, with the condition's line where it is one.
+  [[nodiscard]] Text problemOf(std::size_t index) const;
+
  private:
   friend class DefinitionCollector;
 
@@ -282,7 +288,11 @@ class DefinitionList {
   std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
-  std::unordered_map<std::string_view, std::uint32_t> enumeratorIndex_;
+  // The enumerator each name is, by open addressing: a slot holds an index
+  // in enumerators_ + 1, or 0 when free; at most three quarters are used.
+  std::vector<std::uint32_t> enumeratorSlots_;
+  std::size_t enumeratorNames_ = 0;
+  [[nodiscard]] const Enumerator* enumeratorNamed(std::string_view name) const;
   // Open addressing over the names met. A slot keeps the name's hash beside
   // where its name can be read, so that a probe reads the name only when
   // they agree.
@@ -294,6 +304,13 @@ class DefinitionList {
     std::uint32_t current = kRemoved;  // the definition the name has now, or kRemoved
   };
   [[nodiscard]] std::string_view nameOf(const Slot& slot) const;
+  // The store's tokens of `definition`, past its first.
+  [[nodiscard]] std::size_t tokenCountOf(const Definition& definition) const;
+  // The counts of kLongCount tokens or more, by the first token; a
+  // definition has so many only where its directive has that many.
+  std::unordered_map<std::uint32_t, std::uint32_t> longCounts_;
+  // The lines of the conditions without a value, by definition.
+  std::unordered_map<std::uint32_t, std::uint32_t> problemLines_;
   [[nodiscard]] const Slot* findSlot(std::string_view name, std::uint32_t hash) const;
   std::vector<Slot> slots_;
   // Names that `#undef` removed before the source defined them.
@@ -318,10 +335,6 @@ class DefinitionList {
 // none: "第 12 行的条件无法计算" (UnreadableCondition), "第 12 行的条件取决于编译器"
 // (CompilerCondition).
 [[nodiscard]] Text conditionReason(Phrase which, std::size_t line);
-
-// Why a definition with a problem has no value: the problem, with the
-// condition's line where it is one.
-[[nodiscard]] Text problemOf(const Definition& definition);
 
 // C's rule for a harmless redefinition: same kind, parameters, tokens and
 // white-space separation.

@@ -49,21 +49,18 @@ const MacroDefinition* MacroEnvironment::find(std::string_view name) {
   if (state.kind == NameState::Kind::Removed) return nullptr;
   if (state.kind == NameState::Kind::Defined) {
     const Definition& definition = definitions_[state.index];
-    if (definition.problem && !problemUse_) problemUse_ = state.index;
+    if (definition.problem() && !problemUse_) problemUse_ = state.index;
     std::unique_ptr<MacroDefinition>& macro = source_[state.index];
     if (!macro) macro = std::make_unique<MacroDefinition>(definitions_.macroOf(definition));
     return macro.get();
   }
-  if (definitions_.hasOwnHome()) {
-    const SdkMacro* macro = sdk_.findMacro(name);
-    if (macro != nullptr && definitions_.isOwnHome(macro->home)) return nullptr;
-  }
-  if (const auto cached = fromSdk_.find(name); cached != fromSdk_.end()) return cached->second.get();
+  // The table first: most names it is asked for are no macros, and its
+  // index answers those faster than the macros kept here.
   if (const SdkMacro* macro = sdk_.findMacro(name)) {
-    auto definition = std::make_unique<MacroDefinition>(macroFromSdk(*macro));
-    const MacroDefinition* address = definition.get();
-    fromSdk_.emplace(macro->name, std::move(definition));
-    return address;
+    if (definitions_.hasOwnHome() && definitions_.isOwnHome(macro->home)) return nullptr;
+    std::unique_ptr<MacroDefinition>& kept = fromSdk_[macro];
+    if (!kept) kept = std::make_unique<MacroDefinition>(macroFromSdk(*macro));
+    return kept.get();
   }
   for (const MacroDefinition& text : textMacros_) {
     if (text.name == name) return &text;

@@ -70,7 +70,7 @@ class MacroEnvironment {
   const DefinitionList& definitions_;
   const SdkTable& sdk_;
   std::unordered_map<std::size_t, std::unique_ptr<MacroDefinition>> source_;
-  std::unordered_map<std::string_view, std::unique_ptr<MacroDefinition>> fromSdk_;
+  std::unordered_map<const SdkMacro*, std::unique_ptr<MacroDefinition>> fromSdk_;
   std::vector<MacroDefinition> textMacros_;
   std::optional<std::size_t> problemUse_;
 };

@@ -30,7 +30,7 @@ std::string describe(const DefinitionList& definitions) {
     }
     text += " = " + spellTokens(macro.body);
     if (const std::string comment = definitions.commentOf(definition); !comment.empty()) text += " // " + comment;
-    if (definition.problem) text += " !";
+    if (definition.problem()) text += " !";
   }
   return text;
 }
@@ -124,6 +124,39 @@ TEST(DefinitionReaderTest, LinesEndInLfCrOrCrLf) {
   ASSERT_EQ(definitions.size(), 2u);
   EXPECT_EQ(definitions[0].line(), 4u);
   EXPECT_EQ(definitions[1].line(), 7u);
+}
+
+// A definition keeps its count of tokens in 20 bits beside its flags; one
+// with more tokens than that holds has its count kept by the list. Each such
+// definition reads back whole, with its comment, and so do those around it.
+TEST(DefinitionReaderTest, DefinitionsOfMoreThanAMillionTokensReadBackWhole) {
+  const auto sum = [](std::size_t terms) {
+    std::string text = "1";
+    for (std::size_t i = 1; i < terms; ++i) text += "+1";
+    return text;
+  };
+  constexpr std::size_t kFirst = 600000;   // 1,199,999 tokens, past 2^20
+  constexpr std::size_t kSecond = 530000;  // 1,059,999
+  // The list views the text, which must outlive it.
+  const std::string source = "#define A 1\n#define BIG " + sum(kFirst) + " // big\n#define BIGGER " + sum(kSecond) +
+                             "\n#define C(x) x // c\n";
+  const DefinitionList definitions = readDefinitions(source);
+  ASSERT_EQ(definitions.size(), 4u);
+  const struct Case {
+    std::size_t index;
+    std::size_t tokens;
+    const char* comment;
+  } kCases[] = {{0, 1, ""}, {1, 2 * kFirst - 1, "big"}, {2, 2 * kSecond - 1, ""}, {3, 1, "c"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index);
+    const MacroDefinition macro = definitions.macroOf(definitions[c.index]);
+    ASSERT_EQ(macro.body.size(), c.tokens);
+    EXPECT_EQ(macro.body.front().text, c.index == 3 ? "x" : "1");
+    EXPECT_EQ(macro.body.back().text, c.index == 3 ? "x" : "1");
+    EXPECT_EQ(definitions.commentOf(definitions[c.index]), c.comment);
+  }
+  EXPECT_EQ(definitions.macroOf(definitions[1]).body[2 * kFirst - 3].text, "+");
+  EXPECT_EQ(definitions.macroOf(definitions[3]).parameters, std::vector<std::string>{"x"});
 }
 
 // The C standard's example of valid and invalid redefinitions.

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "csemantics/SdkTable.h"
 
@@ -67,6 +69,39 @@ TEST(SdkTableTest, TheHashIndexFindsEveryNameAndOnlyIt) {
   EXPECT_EQ(sdk.findMacro(""), nullptr);
   EXPECT_EQ(sdk.findMacro("WM_USER_"), nullptr);
   EXPECT_EQ(sdk.findType("wm_user"), nullptr);
+}
+
+// The index is searched from where a hash's share of 32 bits places it: in
+// small indexes that guess lands at either end, and the search must still
+// reach every hash, the first and the last included.
+TEST(SdkTableTest, AnIndexOfAnySizeFindsEveryNameAndOnlyIt) {
+  for (std::size_t size = 1; size <= 64; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < size; ++i) names.push_back("NAME_" + std::to_string(i * 7919));
+    std::sort(names.begin(), names.end());
+    std::vector<SdkMacro> macros(size);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byHash;
+    for (std::size_t i = 0; i < size; ++i) {
+      macros[i].name = names[i];
+      byHash.emplace_back(sdkNameHash(names[i]), static_cast<std::uint32_t>(i));
+    }
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<std::uint32_t> hashes;
+    std::vector<std::uint32_t> entries;
+    for (const auto& [hash, entry] : byHash) {
+      hashes.push_back(hash);
+      entries.push_back(entry);
+    }
+    SdkIndexes indexes;
+    indexes.macros = {hashes, entries};
+    const SdkTable table(macros, {}, {}, indexes);
+    for (std::size_t i = 0; i < size; ++i) {
+      EXPECT_EQ(table.findMacro(names[i]), &macros[i]) << names[i];
+      EXPECT_EQ(table.findMacro(names[i] + "_"), nullptr) << names[i];
+    }
+    EXPECT_EQ(table.findMacro(""), nullptr);
+  }
 }
 
 // The generator computes the same hash in Python; these are FNV-1a's own
