@@ -729,6 +729,9 @@ class SourceReader final : public EnumerationReader::Handler,
     bool makes;
   };
   std::unordered_map<const MacroDefinition*, MakesEnum> makesEnum_;
+  // How many of the texts' definitions so far have `enum` in their value:
+  // with none, no macro can make an enumeration between declarations.
+  std::size_t enumMacros_ = 0;
   std::size_t generation_ = 0;
   bool mayMakeEnumeration(const MacroDefinition& macro);
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
@@ -869,16 +872,24 @@ void SourceReader::beginEnumeration(std::string_view tag) {
 }
 
 EnumerationReader::Handler::MacroUse SourceReader::macroUse(std::string_view name, Place place) {
+  // Between declarations, every name of every prototype passes here: none
+  // is looked up before the texts define a macro with `enum` in it. Only
+  // the texts' own macros count there (the SDK's that make an enumeration,
+  // ras.h's RASCONNSTATE, are those of the header that uses them).
+  if (place == Place::Declarations && enumMacros_ == 0) return MacroUse::None;
+  const bool texts = collector_.list().lookup(name).kind == NameState::Kind::Defined;
+  if (!texts) {
+    // In an enumeration, a name followed by `(` is expanded, if the SDK has
+    // a function-like macro of that name, and given back as it is if not:
+    // so nothing is looked up for the names that are enumerators. An
+    // object-like macro of the SDK table is another header's, and a name
+    // that the text declares as an enumerator (or tag) is more likely than
+    // a header that spells its enumeration with one of those.
+    return place == Place::Enumeration ? MacroUse::FunctionLike : MacroUse::None;
+  }
   const MacroDefinition* macro = macros_.find(name);
   if (macro == nullptr) return MacroUse::None;
-  if (place == Place::Declarations) {
-    if (!mayMakeEnumeration(*macro)) return MacroUse::None;
-  } else if (!macro->functionLike && collector_.list().lookup(name).kind != NameState::Kind::Defined) {
-    // An object-like macro of the SDK table is another header's: a name that
-    // the text declares as an enumerator (or tag) is more likely than a
-    // header that spells its enumeration with one of those.
-    return MacroUse::None;
-  }
+  if (place == Place::Declarations && !mayMakeEnumeration(*macro)) return MacroUse::None;
   return macro->functionLike ? MacroUse::FunctionLike : MacroUse::ObjectLike;
 }
 
@@ -898,7 +909,9 @@ bool SourceReader::mayMakeEnumeration(const MacroDefinition& macro) {
         makes = true;
         break;
       }
-      if (looked.size() >= kMostLooked) continue;
+      if (looked.size() >= kMostLooked || collector_.list().lookup(token.text).kind != NameState::Kind::Defined) {
+        continue;
+      }
       const MacroDefinition* other = macros_.find(token.text);
       if (other != nullptr && std::find(looked.begin(), looked.end(), other) == looked.end()) looked.push_back(other);
     }
@@ -1297,6 +1310,10 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       valueStart = after;
     }
     const bool hasValue = valueStart < rest.size();
+    if (std::any_of(rest.begin() + static_cast<std::ptrdiff_t>(valueStart), rest.end(),
+                    [](const PpToken& token) { return token.kind == PpKind::Identifier && token.text == "enum"; })) {
+      ++enumMacros_;
+    }
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
     TokenStore& store = collector_.tokens();

@@ -61,8 +61,9 @@ class EnumerationReader {
     // Where a macro's name stands: between declarations, or after `enum`
     // up to the end of a body (initializers aside).
     enum class Place : unsigned char { Declarations, Enumeration };
-    // What `name` is to be read as where it stands: a use to expand, or
-    // none (a name like any other).
+    // What `name` is to be read as where it stands: a use to expand (a
+    // function-like one only when `(` follows), or none (a name like any
+    // other).
     enum class MacroUse : unsigned char { None, ObjectLike, FunctionLike };
     virtual MacroUse macroUse(std::string_view name, Place place) = 0;
     // The expansion of one use: the name, and for a function-like macro its
