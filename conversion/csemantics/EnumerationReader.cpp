@@ -104,16 +104,19 @@ void EnumerationReader::expandUse() {
     if (state_ != State::Outside) state_ = State::Outside;
     return;
   }
+  expanding_ = true;
   for (PpToken& token : expanded.value()) {
     token.offset = place;
     token.hideSet = 0;  // the expander's own; it means nothing here
     read(token);
   }
+  expanding_ = false;
 }
 
 void EnumerationReader::keepName(const PpToken& token) {
-  nameText_.assign(token.text);
   name_ = token;
+  if (!expanding_) return;  // it views the text, which outlives the reader
+  nameText_.assign(token.text);
   name_.text = nameText_;
 }
 

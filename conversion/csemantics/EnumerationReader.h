@@ -120,6 +120,7 @@ class EnumerationReader {
   // arguments; `useDepth_` counts the parentheses open in it (0 before its `(`).
   std::vector<PpToken> use_;
   std::size_t useDepth_ = 0;
+  bool expanding_ = false;  // the tokens being read come from an expansion
 };
 
 }  // namespace tavrin::csemantics
