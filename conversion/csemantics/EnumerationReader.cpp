@@ -101,7 +101,7 @@ void EnumerationReader::expandUse() {
   useDepth_ = 0;
   if (!expanded) {
     // The compiler would stop here: nothing more of this enumeration is read.
-    if (state_ != State::Outside) state_ = State::Outside;
+    state_ = State::Outside;
     return;
   }
   expanding_ = true;

@@ -14,7 +14,8 @@
 // underlying type (`enum E : int`) are read past. Anything else that does
 // not fit the grammar ends the enumeration's reading quietly: the tokens are
 // declarations of C that nothing here has to understand. No recursion and no
-// state beyond a few counters: any text is read in one pass.
+// state beyond a few counters and the macro use being collected (below): any
+// text is read in one pass.
 //
 // An enumeration may be written through macros, and is read as the compiler
 // reads it, expanded:
