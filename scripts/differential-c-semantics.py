@@ -1122,10 +1122,8 @@ _INTEGER_TARGET = 0.997
 _STRING_TARGET = 0.999
 _ENUMERATOR_TARGET = 0.999
 # Whether the 99.9% target of the enumerators is enforced; "no different
-# number" always is. Set it to True, or pass --enumerator-targets, once
-# enumerators whose names a function-like macro makes (mapival.h's
-# MAKE_ENUM(QueryInterface, IUnknown)) get their lines.
-ENUMERATOR_TARGET_ENFORCED = False
+# number" always is.
+ENUMERATOR_TARGET_ENFORCED = True
 
 
 def targets_met(figures):
@@ -1171,7 +1169,7 @@ def main():
     parser.add_argument("--only", help="only the headers whose file name matches this pattern")
     parser.add_argument("--verbose", action="store_true", help="time each header on standard error")
     parser.add_argument("--enumerator-targets", action="store_true",
-                        help="enforce the enumerators' 99.9%% target too (ENUMERATOR_TARGET_ENFORCED)")
+                        help="enforce the enumerators' 99.9%% target (the default: ENUMERATOR_TARGET_ENFORCED)")
     parser.add_argument("--layout-targets", action="store_true",
                         help="enforce the layout targets too (LAYOUT_TARGETS_ENFORCED)")
     args = parser.parse_args()

@@ -105,6 +105,9 @@ SDK_HEADERS = [
     "direct.h", "sys/stat.h", "sys/types.h", "malloc.h", "memory.h", "search.h", "conio.h", "dos.h",
     "mbstring.h", "mbctype.h", "inttypes.h", "stdbool.h", "fenv.h", "setjmp.h", "share.h",
     "excpt.h",
+    # The API contracts' versions, which the Windows Runtime headers test
+    # before each of their declarations.
+    "windowscontracts.h",
 ]
 # Set before the headers that ask for them.
 _CONFIGURATION = {"security.h": "#define SECURITY_WIN32\n"}

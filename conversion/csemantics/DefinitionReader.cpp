@@ -95,6 +95,14 @@ std::size_t countDefines(std::string_view text) {
   return count;
 }
 
+// Whether `part` lies in `text`. Pointers into different arrays are ordered
+// by std::less alone.
+bool views(std::string_view text, std::string_view part) {
+  const std::less<const char*> before;
+  return !part.empty() && !before(part.data(), text.data()) &&
+         !before(text.data() + text.size(), part.data() + part.size());
+}
+
 std::uint32_t hashOf(std::string_view name) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
 }
@@ -205,7 +213,7 @@ std::string DefinitionList::commentOf(const DeclaredObject& object) const {
 
 std::string DefinitionList::commentOf(const Enumerator& enumerator) const {
   const std::string_view text = enumerator.fromSource ? sourceText_ : std::string_view(*prelude_);
-  const auto offset = static_cast<std::size_t>(enumerator.name.data() - text.data());
+  const std::size_t offset = enumerator.place;
   // From the name to the token after the comma or brace that ends the
   // enumerator, or to the line end if that comes first: an enumeration on
   // one line costs no more than its tokens.
@@ -270,10 +278,11 @@ class DefinitionCollector {
 
   // Adds an enumerator of the latest enumeration, with its value or why it
   // has none; gives the index of its failure (when it has one).
-  std::uint32_t addEnumerator(std::string_view name, bool fromSource, std::optional<std::int64_t> value, Text reason,
-                              Text valueText) {
+  std::uint32_t addEnumerator(std::string_view name, std::size_t place, bool fromSource,
+                              std::optional<std::int64_t> value, Text reason, Text valueText) {
     Enumerator enumerator;
     enumerator.name = name;
+    enumerator.place = static_cast<std::uint32_t>(place);
     enumerator.beforeDefinition = static_cast<std::uint32_t>(list_.definitions_.size());
     enumerator.sequence = list_.sequence_++;
     enumerator.enumeration = static_cast<std::uint32_t>(list_.enumerations_.size() - 1);
@@ -294,6 +303,10 @@ class DefinitionCollector {
     if (list_.enumeratorNamed(name) == nullptr) addEnumeratorName(name);
     return enumerator.failure;
   }
+
+  // A copy of `name` that lasts as long as the list: an enumerator's name
+  // that a macro's expansion made.
+  std::string_view keepName(std::string_view name) { return list_.madeNames_.emplace_back(name); }
 
   // `problemLine`: the line of the condition without a value that the
   // definition's problem names, if it names one. The definition's tokens
@@ -644,7 +657,14 @@ class SourceReader final : public EnumerationReader::Handler,
         expander_(macros_),
         enumerations_(*this),
         objects_(*this),
-        declarations_(*this, collector.types(), sdk) {}
+        declarations_(*this, collector.types(), sdk) {
+    // What makes an enumeration's names is read as macroUse says: an
+    // object-like macro of the SDK table is another header's, which the
+    // text's enumerators may be named like.
+    useExpander_.expandOnly([this](const MacroDefinition& macro) {
+      return macro.functionLike || collector_.list().lookup(macro.name).kind == NameState::Kind::Defined;
+    });
+  }
 
   // `fromSource`: the text's definitions and enumerators give lines.
   // `path`: the text's file, where `#include "x.h"` looks first; "" for
@@ -656,6 +676,8 @@ class SourceReader final : public EnumerationReader::Handler,
   void beginEnumeration(std::string_view tag) override;
   void enumerator(const PpToken& name, std::vector<PpToken> initializer) override;
   void nameEnumeration(std::string_view name) override;
+  MacroUse macroUse(std::string_view name, Place place) override;
+  Result<std::vector<PpToken>> expandUse(std::vector<PpToken> use) override;
 
   // ConstantObjectReader::Handler
   void constantObject(ConstantObject object) override;
@@ -677,6 +699,7 @@ class SourceReader final : public EnumerationReader::Handler,
     const SdkMacro* macro = sdk_.findMacro(name);
     if (macro == nullptr || macro->functionLike) return false;
     collector_.undefine(name, true);
+    ++generation_;
     return true;
   }
 
@@ -759,6 +782,27 @@ class SourceReader final : public EnumerationReader::Handler,
   std::optional<std::int64_t> previousValue_;
   std::uint32_t previousFailure_ = 0;
   std::string_view previousName_;
+  // Macro uses that enumerations are written with: expanded by an expander
+  // of their own, so that the tokens they make outlast the expansions of
+  // initializers. The first definition with a problem that such a use
+  // needed, and the use that needed it (by count), which taint the
+  // enumeration it makes.
+  MacroExpander useExpander_{macros_};
+  std::size_t uses_ = 0;
+  std::optional<std::size_t> useProblem_;
+  std::size_t useProblemAt_ = 0;
+  // Whether a macro may make `enum` (mayMakeEnumeration), as found while the
+  // definitions were as they are in generation `generation_`.
+  struct MakesEnum {
+    std::size_t generation;
+    bool makes;
+  };
+  std::unordered_map<const MacroDefinition*, MakesEnum> makesEnum_;
+  // How many of the texts' definitions so far have `enum` in their value:
+  // with none, no macro can make an enumeration between declarations.
+  std::size_t enumMacros_ = 0;
+  std::size_t generation_ = 0;
+  bool mayMakeEnumeration(const MacroDefinition& macro);
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
 };
 
@@ -844,6 +888,7 @@ void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, s
           collector_.markCurrent(rest[0].text, problemFor(uncertain->why), uncertain->line);
         } else {
           collector_.undefine(rest[0].text, !countsAsSource());
+          ++generation_;
         }
       }
       return;
@@ -890,6 +935,69 @@ std::optional<std::uint16_t> SourceReader::guardedHome(Directive directive, cons
 void SourceReader::beginEnumeration(std::string_view tag) {
   collector_.beginEnumeration(tag.empty() ? std::string("enum") : "enum " + std::string(tag));
   firstEnumerator_ = true;
+  // A problem of the use that made this enumeration's head is its own; one
+  // of an earlier use is not.
+  if (useProblemAt_ != uses_) useProblem_ = std::nullopt;
+}
+
+EnumerationReader::Handler::MacroUse SourceReader::macroUse(std::string_view name, Place place) {
+  // Between declarations, every name of every prototype passes here: none
+  // is looked up before the texts define a macro with `enum` in it. Only
+  // the texts' own macros count there (the SDK's that make an enumeration,
+  // ras.h's RASCONNSTATE, are those of the header that uses them).
+  if (place == Place::Declarations && enumMacros_ == 0) return MacroUse::None;
+  const bool texts = collector_.list().lookup(name).kind == NameState::Kind::Defined;
+  if (!texts) {
+    // In an enumeration, a name followed by `(` is expanded, if the SDK has
+    // a function-like macro of that name, and given back as it is if not:
+    // so nothing is looked up for the names that are enumerators. An
+    // object-like macro of the SDK table is another header's, and a name
+    // that the text declares as an enumerator (or tag) is more likely than
+    // a header that spells its enumeration with one of those.
+    return place == Place::Enumeration ? MacroUse::FunctionLike : MacroUse::None;
+  }
+  const MacroDefinition* macro = macros_.find(name);
+  if (macro == nullptr) return MacroUse::None;
+  if (place == Place::Declarations && !mayMakeEnumeration(*macro)) return MacroUse::None;
+  return macro->functionLike ? MacroUse::FunctionLike : MacroUse::ObjectLike;
+}
+
+bool SourceReader::mayMakeEnumeration(const MacroDefinition& macro) {
+  if (const auto found = makesEnum_.find(&macro); found != makesEnum_.end() && found->second.generation == generation_) {
+    return found->second.makes;
+  }
+  // The macros its body names, and theirs, up to kMostLooked of them: one
+  // that makes `enum` only deeper than that is not seen through.
+  constexpr std::size_t kMostLooked = 64;
+  std::vector<const MacroDefinition*> looked{&macro};
+  bool makes = false;
+  for (std::size_t next = 0; next < looked.size() && !makes; ++next) {
+    for (const PpToken& token : looked[next]->body) {
+      if (token.kind != PpKind::Identifier) continue;
+      if (token.text == "enum") {
+        makes = true;
+        break;
+      }
+      if (looked.size() >= kMostLooked || collector_.list().lookup(token.text).kind != NameState::Kind::Defined) {
+        continue;
+      }
+      const MacroDefinition* other = macros_.find(token.text);
+      if (other != nullptr && std::find(looked.begin(), looked.end(), other) == looked.end()) looked.push_back(other);
+    }
+  }
+  makesEnum_[&macro] = MakesEnum{generation_, makes};
+  return makes;
+}
+
+Result<std::vector<PpToken>> SourceReader::expandUse(std::vector<PpToken> use) {
+  ++uses_;
+  (void)macros_.takeProblemUse();  // what the lookups before found is not this use's
+  Result<std::vector<PpToken>> expanded = useExpander_.expand(std::move(use));
+  if (const std::optional<std::size_t> used = macros_.takeProblemUse()) {
+    useProblem_ = used;
+    useProblemAt_ = uses_;
+  }
+  return expanded;
 }
 
 void SourceReader::nameEnumeration(std::string_view name) { collector_.nameEnumeration(std::string(name)); }
@@ -971,6 +1079,9 @@ Result<std::int64_t> SourceReader::enumeratorValue(std::vector<PpToken> initiali
 }
 
 void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initializer) {
+  // A name that a macro made views what the expander keeps, or a macro's
+  // text: the list keeps its own copy.
+  const std::string_view stableName = views(text_, name.text) ? name.text : collector_.keepName(name.text);
   // An enumerator without an initializer is the one before plus one.
   Text valueText = initializer.empty() && !firstEnumerator_ ? std::string(previousName_) + " + 1"
                                                             : spellTokens(initializer);
@@ -978,6 +1089,10 @@ void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initiali
   Text reason;
   if (const std::optional<ConditionalGroups::Uncertain> uncertain = groups_.uncertain()) {
     reason = conditionReason(problemFor(uncertain->why), uncertain->line);
+  } else if (useProblem_) {
+    const Definition& other = collector_.list()[*useProblem_];
+    reason = phraseWith(Phrase::DependsOn, other.name()) + phrase(Phrase::Semicolon) +
+             collector_.list().problemOf(*useProblem_);
   } else if (!initializer.empty()) {
     Result<std::int64_t> computed = enumeratorValue(std::move(initializer));
     if (computed) {
@@ -995,9 +1110,10 @@ void SourceReader::enumerator(const PpToken& name, std::vector<PpToken> initiali
              collector_.list().failures()[previousFailure_].reason;
   }
   firstEnumerator_ = false;
-  previousName_ = name.text;
+  previousName_ = stableName;
   previousValue_ = value;
-  previousFailure_ = collector_.addEnumerator(name.text, fromSource_, value, std::move(reason), valueText);
+  previousFailure_ =
+      collector_.addEnumerator(stableName, name.offset, fromSource_, value, std::move(reason), valueText);
 }
 
 void SourceReader::read(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource,
@@ -1264,6 +1380,10 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       valueStart = after;
     }
     const bool hasValue = valueStart < rest.size();
+    if (std::any_of(rest.begin() + static_cast<std::ptrdiff_t>(valueStart), rest.end(),
+                    [](const PpToken& token) { return token.kind == PpKind::Identifier && token.text == "enum"; })) {
+      ++enumMacros_;
+    }
     if (lexer.metUnterminatedComment() && !commentOpenBefore) problem = Phrase::UnterminatedComment;
 
     TokenStore& store = collector_.tokens();
@@ -1287,10 +1407,12 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
       problemLine = *defaults;
     }
     collector_.define(definition, problemLine);
+    ++generation_;
     token = next.kind == PpKind::End ? std::move(next) : lexer.next();
   }
   groups_.finish();
   if (countsAsSource()) collector_.summary().unbalanced += groups_.problems();
+  enumerations_.finish();
   declarations_.finish();
   if (fromSource) collector_.summary().declarationsReadPast += declarations_.readPast() - readPastAtStart;
 }

@@ -58,6 +58,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +164,9 @@ inline constexpr std::size_t kMostIncludedBytes = std::size_t{1} << 28;
 // with the definitions made before it, as the compiler does.
 struct Enumerator {
   std::string_view name;
+  // Where its name stands in its text, or where the macro use that made it
+  // does: the comments on that line are its remark.
+  std::uint32_t place = 0;
   std::uint32_t beforeDefinition = 0;  // its place: before the definition with this index
   std::uint32_t sequence = 0;          // its place among enumerators and constant objects
   std::uint32_t enumeration = 0;       // its enumeration's index in enumerations()
@@ -276,6 +280,8 @@ class DefinitionList {
   // The tokens and comments of the definitions' directives, lexed once.
   TokenStore tokens_;
   std::vector<Enumerator> enumerators_;
+  // The names of enumerators that macros made, which those view.
+  std::deque<std::string> madeNames_;
   std::vector<std::string> enumerations_;
   struct Range {
     std::int64_t least = 0;

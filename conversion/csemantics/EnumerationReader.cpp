@@ -34,13 +34,99 @@ bool EnumerationReader::skipAttribute(const PpToken& token) {
   return false;
 }
 
+std::optional<EnumerationReader::Handler::Place> EnumerationReader::macroPlace() const {
+  if (attributeOpening_ || attributeDepth_ > 0) return std::nullopt;
+  switch (state_) {
+    case State::Outside:
+      return Handler::Place::Declarations;
+    case State::AfterEnum:
+    case State::UnderlyingType:
+    case State::InBody:
+    case State::AfterName:
+      return Handler::Place::Enumeration;
+    case State::Initializer:  // expanded where it is evaluated
+    case State::AfterBody:    // a typedef name, as written
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void EnumerationReader::feed(const PpToken& token) {
+  if (!use_.empty()) {
+    if (useDepth_ == 0) {
+      if (!token.is("(")) {
+        // A function-like macro's name without `(` after it is no use.
+        const PpToken name = use_.front();
+        use_.clear();
+        read(name);
+        feed(token);  // once: use_ is empty now
+        return;
+      }
+    } else if (token.is(")")) {
+      use_.push_back(token);
+      if (--useDepth_ == 0) expandUse();
+      return;
+    }
+    if (token.is("(")) ++useDepth_;
+    use_.push_back(token);
+    return;
+  }
+  if (token.kind == PpKind::Identifier) {
+    if (const std::optional<Handler::Place> place = macroPlace()) {
+      switch (handler_->macroUse(token.text, *place)) {
+        case Handler::MacroUse::ObjectLike:
+          use_.push_back(token);
+          expandUse();
+          return;
+        case Handler::MacroUse::FunctionLike:
+          use_.push_back(token);
+          useDepth_ = 0;
+          return;
+        case Handler::MacroUse::None:
+          break;
+      }
+    }
+  }
+  read(token);
+}
+
+void EnumerationReader::finish() {
+  use_.clear();
+  useDepth_ = 0;
+}
+
+void EnumerationReader::expandUse() {
+  const std::size_t place = use_.front().offset;
+  Result<std::vector<PpToken>> expanded = handler_->expandUse(std::exchange(use_, {}));
+  useDepth_ = 0;
+  if (!expanded) {
+    // The compiler would stop here: nothing more of this enumeration is read.
+    state_ = State::Outside;
+    return;
+  }
+  expanding_ = true;
+  for (PpToken& token : expanded.value()) {
+    token.offset = place;
+    token.hideSet = 0;  // the expander's own; it means nothing here
+    read(token);
+  }
+  expanding_ = false;
+}
+
+void EnumerationReader::keepName(const PpToken& token) {
+  name_ = token;
+  if (!expanding_) return;  // it views the text, which outlives the reader
+  nameText_.assign(token.text);
+  name_.text = nameText_;
+}
+
+void EnumerationReader::read(const PpToken& token) {
   if (state_ != State::Outside && state_ != State::Initializer && skipAttribute(token)) return;
   switch (state_) {
     case State::Outside:
       if (token.kind == PpKind::Identifier && token.text == "enum") {
         state_ = State::AfterEnum;
-        tag_ = {};
+        tag_.clear();
       } else if (token.kind == PpKind::Identifier && token.text == "typedef") {
         typedefPending_ = true;
         typedefBraces_ = braces_;
@@ -54,7 +140,7 @@ void EnumerationReader::feed(const PpToken& token) {
       return;
     case State::AfterEnum:
       if (token.kind == PpKind::Identifier && tag_.empty()) {
-        tag_ = token.text;
+        tag_.assign(token.text);
         return;
       }
       if (token.is(":")) {
@@ -69,7 +155,7 @@ void EnumerationReader::feed(const PpToken& token) {
       }
       // A use of an enumeration type, not its body.
       state_ = State::Outside;
-      feed(token);
+      read(token);
       return;
     case State::UnderlyingType:
       if (token.is("{")) {
@@ -78,12 +164,12 @@ void EnumerationReader::feed(const PpToken& token) {
         state_ = State::InBody;
       } else if (token.is(";") || token.is("}")) {
         state_ = State::Outside;
-        feed(token);
+        read(token);
       }
       return;
     case State::InBody:
       if (token.kind == PpKind::Identifier) {
-        name_ = token;
+        keepName(token);
         state_ = State::AfterName;
       } else if (token.is("}")) {
         state_ = State::AfterBody;
@@ -122,7 +208,7 @@ void EnumerationReader::feed(const PpToken& token) {
       if (token.is(";") && nesting_ == 0) {  // a body left open: what was read is dropped
         initializer_.clear();
         state_ = State::Outside;
-        feed(token);
+        read(token);
         return;
       }
       initializer_.push_back(token);
@@ -141,7 +227,7 @@ void EnumerationReader::feed(const PpToken& token) {
           return;
         }
       }
-      feed(token);
+      read(token);
       return;
   }
 }

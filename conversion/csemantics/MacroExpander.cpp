@@ -186,6 +186,7 @@ Result<MacroExpander::Tokens> MacroExpander::scanList(Tokens tokens, int depth) 
     pending.pop_back();
     const MacroDefinition* macro =
         token.kind == PpKind::Identifier ? macros_.find(token.text) : nullptr;
+    if (macro != nullptr && expands_ && !expands_(*macro)) macro = nullptr;
     if (macro == nullptr) {
       out.push_back(std::move(token));
       continue;

@@ -86,6 +86,11 @@ class MacroExpander {
   using KnownValueCheck = std::function<Precedence(const MacroDefinition& macro)>;
   void useKnownValues(KnownValueCheck known) { known_ = std::move(known); }
 
+  // Which of the macros that the environment finds are expanded: the others
+  // are names like any other. Without a check, every one is.
+  using MacroCheck = std::function<bool(const MacroDefinition& macro)>;
+  void expandOnly(MacroCheck check) { expands_ = std::move(check); }
+
   // Whether the last expansion left a macro's name unexpanded because the
   // name's hide set held the macro (self-reference, a cycle of definitions).
   [[nodiscard]] bool blocked() const { return blocked_; }
@@ -138,6 +143,7 @@ class MacroExpander {
   std::vector<HideNode> hideNodes_;
   TokenTexts madeTexts_;  // the texts of the tokens made by # and ##
   KnownValueCheck known_;
+  MacroCheck expands_;
   bool blocked_ = false;
   bool unsettled_ = false;  // the last scan left a known value that is not primary
 };
