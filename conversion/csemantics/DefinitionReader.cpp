@@ -23,6 +23,11 @@
 namespace tavrin::csemantics {
 namespace {
 
+// Steps through object-like macros that name other macros or keywords, as
+// DECL_WINELIB_TYPE_AW names __MINGW_TYPEDEF_AW: the SDK's chains are one
+// or two steps long.
+constexpr int kMostAliasSteps = 8;
+
 bool isSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -593,9 +598,22 @@ class SourceReader final : public EnumerationReader::Handler,
   void skippedConstantObject() override;
 
   // DeclarationReader::Handler
-  bool isFunctionLikeMacro(std::string_view name) override {
-    const MacroDefinition* macro = macros_.find(name);
-    return macro != nullptr && macro->functionLike;
+  bool mayDeclareType(std::string_view name) override {
+    // An object-like macro whose whole body is another macro's name is that
+    // macro (DECL_WINELIB_TYPE_AW(T) is __MINGW_TYPEDEF_AW(T), a typedef),
+    // and one that ends in a keyword is that keyword (`interface` is
+    // `struct`). The chain is followed a few steps, so that one that names
+    // itself ends.
+    for (int step = 0; step < kMostAliasSteps; ++step) {
+      const MacroDefinition* macro = macros_.find(name);
+      if (macro == nullptr) {
+        return step > 0 && (name == "struct" || name == "union" || name == "enum" || name == "typedef");
+      }
+      if (macro->functionLike) return true;
+      if (macro->body.size() != 1 || macro->body.front().kind != PpKind::Identifier) return false;
+      name = macro->body.front().text;
+    }
+    return false;
   }
   Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
   Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
