@@ -105,6 +105,16 @@ SDK_HEADERS = [
     "direct.h", "sys/stat.h", "sys/types.h", "malloc.h", "memory.h", "search.h", "conio.h", "dos.h",
     "mbstring.h", "mbctype.h", "inttypes.h", "stdbool.h", "fenv.h", "setjmp.h", "share.h",
     "excpt.h",
+    # Headers whose types others take for their members (fwpmtypes.h's
+    # FWP_BYTE_BLOB, dmusici.h's MUSIC_TIME, bluetoothapis.h's BTH_ADDR, the
+    # fsrm*.h interfaces), where they compile with the rest; tapi3if.h and
+    # mfobjects.h clash with strmif.h's TIMECODE_SAMPLE and stay out, and so
+    # do mapidefs.h, whose names wabdefs.h defines under its own guards, and
+    # mpeg2data.h, whose table would hide mpeg2structs.h's enumerators.
+    "dmusicc.h", "dmusici.h", "dmplugin.h", "fwptypes.h", "iketypes.h", "ipsectypes.h", "bthdef.h",
+    "bthsdpdef.h", "bdatypes.h", "bits1_5.h", "d2d1_1.h", "dxgi1_2.h", "d3dx9shader.h",
+    "dwrite_2.h", "dls1.h", "vss.h", "vswriter.h", "windns.h", "pnrpdef.h",
+    "winhvplatformdefs.h", "stm.h", "fsrm.h", "windot11.h",
 ]
 # Set before the headers that ask for them.
 _CONFIGURATION = {"security.h": "#define SECURITY_WIN32\n"}
@@ -242,10 +252,14 @@ def scan_declarations(tokens):
             after_tag = False
             while j < n:
                 t = tokens[j]
+                # A body ends what a tag keyword began: the name after
+                # `typedef enum {...}` is the typedef's.
                 if t == "{":
                     depth_brace += 1
+                    after_tag = False
                 elif t == "}":
                     depth_brace -= 1
+                    after_tag = False
                 elif t == ";" and depth_brace == 0:
                     break
                 elif depth_brace == 0:

@@ -72,7 +72,8 @@ class DeclarationReader {
     // where GCC makes it long long); null when one of its values is unknown.
     virtual std::optional<std::uint32_t> enumerationSize(std::string_view name) = 0;
     // Whether the declaration that ends now stands in a group whose
-    // condition has no value: what it declares has no layout then.
+    // condition has no value, or in a chain of defaults, which some
+    // programs take and others not: what it declares has no layout then.
     virtual bool uncertain() = 0;
     // The text declares `name` as a typedef name, and the declaration does
     // not read with `name` expanded: an object-like macro of the SDK table

@@ -620,7 +620,7 @@ class SourceReader final : public EnumerationReader::Handler,
   std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
     return collector_.list().enumerationSize(name);
   }
-  bool uncertain() override { return groups_.uncertain().has_value(); }
+  bool uncertain() override { return groups_.uncertain().has_value() || groups_.inDefaults(); }
   bool hideTableMacro(std::string_view name) override {
     if (collector_.list().lookup(name).kind != NameState::Kind::Unknown) return false;
     const SdkMacro* macro = sdk_.findMacro(name);
@@ -679,6 +679,14 @@ class SourceReader final : public EnumerationReader::Handler,
   bool sameWhetherTakenOrNot(const Definition& definition);
   // `tokens` expanded where they stand, or why they cannot be.
   Result<std::vector<PpToken>> expandHere(std::vector<PpToken> tokens);
+  // A skipped line in a chain of defaults, from `token` to its end (where
+  // `token` is left), which
+  // other programs read: each tag that it gives a body (`struct X {`), and
+  // each name before `;` or `,` outside braces and parentheses (a
+  // typedef's), names a type of no known layout from here on, so that the
+  // table's type of that name, which may be another, does not stand for
+  // the text's.
+  void hideTypesDeclaredIn(PpLexer& lexer, PpToken& token);
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
 
@@ -709,7 +717,35 @@ class SourceReader final : public EnumerationReader::Handler,
   std::uint32_t previousFailure_ = 0;
   std::string_view previousName_;
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
+  // In the skipped lines of a chain of defaults: the token before, the tag
+  // that a `{` would give a body, and the braces and parentheses open.
+  PpToken hideBefore_;
+  std::string pendingTag_;
+  std::size_t hiddenBraces_ = 0;
+  std::size_t hiddenParens_ = 0;
 };
+
+void SourceReader::hideTypesDeclaredIn(PpLexer& lexer, PpToken& token) {
+  DeclaredTypes& types = collector_.types();
+  for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
+    const bool outside = hiddenBraces_ == 0 && hiddenParens_ == 0;
+    if (outside && (token.is(Punct::Semicolon) || token.is(Punct::Comma)) && hideBefore_.kind == PpKind::Identifier) {
+      types.name(hideBefore_.text, types.foreign(LaidType{}));
+    }
+    if (token.is(Punct::LeftBrace) && !pendingTag_.empty()) types.name(pendingTag_, types.foreign(LaidType{}));
+    pendingTag_.clear();
+    if (token.kind == PpKind::Identifier &&
+        (hideBefore_.text == "struct" || hideBefore_.text == "union" ||
+         hideBefore_.text == "enum")) {
+      pendingTag_ = std::string(hideBefore_.text) + " " + std::string(token.text);
+    }
+    if (token.is(Punct::LeftBrace)) ++hiddenBraces_;
+    if (token.is(Punct::RightBrace) && hiddenBraces_ > 0) --hiddenBraces_;
+    if (token.is(Punct::LeftParen)) ++hiddenParens_;
+    if (token.is(Punct::RightParen) && hiddenParens_ > 0) --hiddenParens_;
+    hideBefore_ = token;
+  }
+}
 
 void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                                bool fromSource) {
@@ -1140,6 +1176,10 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     }
     if (!token.is("#")) {
       if (!groups_.reading()) {
+        if (groups_.inDefaults()) {
+          hideTypesDeclaredIn(lexer, token);
+          continue;
+        }
         lexer.skipLine();
         token = lexer.next();
         continue;

@@ -362,6 +362,35 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
   }
 }
 
+// A group that the table's program skips or takes only because another
+// header of the SDK defined its name first (strmif.h's `#ifndef
+// _IKsPropertySet_`, which dsound.h defines) is taken by other programs:
+// the types it declares have no layout, and the table's type of that name
+// (dsound.h's IKsPropertySetVtbl, Set at 16, where strmif.h puts it at 12)
+// does not stand for them. Elsewhere the table's type answers.
+TEST(LayoutsTest, TypesOfDefaultsOfOtherHeadersAreNotTheTables) {
+  const struct Case {
+    const char* declarations;
+    const char* expected;  // UTF-8, the start of the line
+  } kCases[] = {
+      {"#ifndef _IKsPropertySet_\ntypedef struct IKsPropertySetVtbl { void *A; void *B; void *C; void *Set; } "
+       "IKsPropertySetVtbl;\n#endif",
+       ".常量 V, , , 无法计算："},
+      {"#ifndef _IKsPropertySet_\n#if 1\nstruct IKsPropertySetVtbl { void *A; void *B; void *C; void *Set; };\n"
+       "#endif\n#endif\ntypedef struct IKsPropertySetVtbl IKsPropertySetVtbl;",
+       ".常量 V, , , 无法计算："},
+      {"#ifndef _IKsPropertySet_\n#else\ntypedef struct { void *A[3]; void *Set; } IKsPropertySetVtbl;\n#endif",
+       ".常量 V, , , 无法计算："},
+      {"typedef int OTHER;", ".常量 V, \"16\""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.declarations);
+    const std::string source = std::string(c.declarations) + "\n#define V __builtin_offsetof(IKsPropertySetVtbl, Set)\n";
+    const Text converted = convertWithCSemantics(cp936(source), windowsSdkTable()).declarations;
+    EXPECT_TRUE(converted.starts_with(cp936(c.expected))) << converted;
+  }
+}
+
 // What the grammar does not take is read past to its end and counted, and
 // the text after it converts; types declared before stay.
 TEST(LayoutsTest, WhatIsNotCIsReadPastAndCounted) {
