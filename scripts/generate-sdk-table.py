@@ -108,6 +108,16 @@ SDK_HEADERS = [
     # The API contracts' versions, which the Windows Runtime headers test
     # before each of their declarations.
     "windowscontracts.h",
+    # Headers whose types others take for their members (fwpmtypes.h's
+    # FWP_BYTE_BLOB, dmusici.h's MUSIC_TIME, bluetoothapis.h's BTH_ADDR, the
+    # fsrm*.h interfaces), where they compile with the rest; tapi3if.h and
+    # mfobjects.h clash with strmif.h's TIMECODE_SAMPLE and stay out, and so
+    # do mapidefs.h, whose names wabdefs.h defines under its own guards, and
+    # mpeg2data.h, whose table would hide mpeg2structs.h's enumerators.
+    "dmusicc.h", "dmusici.h", "dmplugin.h", "fwptypes.h", "iketypes.h", "ipsectypes.h", "bthdef.h",
+    "bthsdpdef.h", "bdatypes.h", "bits1_5.h", "d2d1_1.h", "dxgi1_2.h", "d3dx9shader.h",
+    "dwrite_2.h", "dls1.h", "vss.h", "vswriter.h", "windns.h", "pnrpdef.h",
+    "winhvplatformdefs.h", "stm.h", "fsrm.h", "windot11.h",
 ]
 # Set before the headers that ask for them.
 _CONFIGURATION = {"security.h": "#define SECURITY_WIN32\n"}
@@ -245,10 +255,14 @@ def scan_declarations(tokens):
             after_tag = False
             while j < n:
                 t = tokens[j]
+                # A body ends what a tag keyword began: the name after
+                # `typedef enum {...}` is the typedef's.
                 if t == "{":
                     depth_brace += 1
+                    after_tag = False
                 elif t == "}":
                     depth_brace -= 1
+                    after_tag = False
                 elif t == ";" and depth_brace == 0:
                     break
                 elif depth_brace == 0:

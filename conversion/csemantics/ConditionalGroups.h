@@ -72,6 +72,9 @@ class ConditionalGroups {
   // The line of the condition that opens the innermost chain of defaults
   // that the lines here depend on, if any.
   [[nodiscard]] std::optional<std::size_t> defaultsLine() const;
+  // Whether the lines here lie in a chain of defaults, at any depth: in its
+  // first group, which is skipped, or in a taken group.
+  [[nodiscard]] bool inDefaults() const { return !defaults_.empty(); }
   void enterElif(Condition condition, std::size_t line, Uncertainty why = Uncertainty::Unreadable);
   void enterElse(std::size_t line);
   void leave();

@@ -553,9 +553,13 @@ class DeclarationParser {
         if (!bounds.empty()) return false;  // only the first bound may be left out
         bound.flexible = true;
       } else {
-        // No value (or a zero, which GCC takes and MSVC does not): an array
-        // of no known size, which leaves the record without a layout.
-        bound.count = constant(pos_ + 1, close).value_or(0);
+        // No value: an array of no known size, which leaves the record
+        // without a layout. GCC's `[0]` first, which MSVC takes as the last
+        // member of a structure too, is a flexible array member's bound
+        // there; anywhere else it leaves the record without one as well.
+        const std::optional<std::uint64_t> count = constant(pos_ + 1, close);
+        bound.flexible = count == 0u && bounds.empty();
+        bound.count = count.value_or(0);
       }
       bounds.push_back(bound);
       pos_ = close + 1;
@@ -579,6 +583,7 @@ void DeclarationReader::reset() {
   mayDeclare_ = false;
   firstIsExtern_ = false;
   firstIsNamespace_ = false;
+  callOfMacro_ = false;
   assigned_ = false;
   bodyEnds_ = false;
   braces_ = 0;
@@ -641,10 +646,11 @@ void DeclarationReader::feed(const PpToken& token) {
     firstIsExtern_ = isWord(token, "extern");
     firstIsNamespace_ = isWord(token, "namespace");
     // A function-like macro first may expand to anything, DECLARE_HANDLE's
-    // structure and typedef among them. An object-like one (WINUSERAPI before
-    // a prototype) is taken for a word of the declaration: the prototypes
-    // that follow it are not kept.
-    mayDeclare_ = token.kind == PpKind::Identifier && handler_->isFunctionLikeMacro(token.text);
+    // structure and typedef among them, and so may an object-like one that
+    // names it. Any other object-like one (WINUSERAPI before a prototype) is
+    // taken for a word of the declaration: the prototypes that follow it are
+    // not kept.
+    mayDeclare_ = token.kind == PpKind::Identifier && handler_->mayDeclareType(token.text);
   }
   ++count_;
   if (braces_ == 0 && parens_ == 0 && token.kind == PpKind::Identifier &&
@@ -670,6 +676,9 @@ void DeclarationReader::feed(const PpToken& token) {
         if (parens_ == 0) {
           twoBeforeOpen_ = beforeOpen_;
           beforeOpen_ = before;
+          // Asked only of the declarations that are kept, which are few.
+          callOfMacro_ = keeping_ && mayDeclare_ && before.kind == PpKind::Identifier &&
+                         handler_->mayDeclareType(before.text);
           if (token.is(Punct::LeftParen)) decideKeeping();
         }
         ++parens_;
@@ -696,12 +705,15 @@ void DeclarationReader::feed(const PpToken& token) {
         decideKeeping();
         if (!assigned_) {
           // After `)`, a body, unless the parentheses were an attribute's
-          // (`struct __attribute__((packed)) {`) or a macro's right after the
-          // keyword (`struct DECLSPEC_ALIGN(16) {`).
+          // (`struct __attribute__((packed)) {`), a macro's right after the
+          // keyword (`struct DECLSPEC_ALIGN(16) {`), or the call of a macro
+          // that may declare a type, whose expansion the braces continue
+          // (`DECLARE_INTERFACE_(IFoo, IUnknown) { ... };`).
           const bool afterAttribute =
-              beforeOpen_.kind == PpKind::Identifier &&
-              (isAttributeWord(beforeOpen_.text) || isWord(twoBeforeOpen_, "struct") ||
-               isWord(twoBeforeOpen_, "union") || isWord(twoBeforeOpen_, "enum"));
+              callOfMacro_ ||
+              (beforeOpen_.kind == PpKind::Identifier &&
+               (isAttributeWord(beforeOpen_.text) || isWord(twoBeforeOpen_, "struct") ||
+                isWord(twoBeforeOpen_, "union") || isWord(twoBeforeOpen_, "enum")));
           bodyEnds_ = !mayDeclare_ || firstIsNamespace_ || (before.is(Punct::RightParen) && !afterAttribute);
         }
       }

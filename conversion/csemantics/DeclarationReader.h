@@ -11,8 +11,8 @@
 // closes a function's body (or anything else at file scope that has a body
 // and is no structure, union or enumeration). A declaration that may declare
 // a type (it holds `typedef`, `struct`, `union` or `enum` outside
-// parentheses, or begins with a function-like macro, such as
-// DECLARE_HANDLE(name)) is
+// parentheses, or begins with a macro that may make it one, such as
+// DECLARE_HANDLE(name) or `interface`) is
 // kept whole, expanded where it stands, and read by the grammar of C's
 // declarations: specifiers in any order, typedef names of the text and of
 // the SDK table, structures and unions with their bodies (named, anonymous,
@@ -58,8 +58,11 @@ class DeclarationReader {
   class Handler {
    public:
     virtual ~Handler() = default;
-    // Whether `name` is a function-like macro where the declaration stands.
-    virtual bool isFunctionLikeMacro(std::string_view name) = 0;
+    // Whether the macro `name`, first in a declaration, may make it declare
+    // a type where the declaration stands: a function-like macro
+    // (DECLARE_HANDLE(name)), or an object-like one whose whole body is such
+    // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`).
+    virtual bool mayDeclareType(std::string_view name) = 0;
     // `tokens` with their macros expanded where they stand.
     virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;
     // The value of expanded tokens: an array's bound, a bit-field's width,
@@ -69,7 +72,8 @@ class DeclarationReader {
     // where GCC makes it long long); null when one of its values is unknown.
     virtual std::optional<std::uint32_t> enumerationSize(std::string_view name) = 0;
     // Whether the declaration that ends now stands in a group whose
-    // condition has no value: what it declares has no layout then.
+    // condition has no value, or in a chain of defaults, which some
+    // programs take and others not: what it declares has no layout then.
     virtual bool uncertain() = 0;
     // The text declares `name` as a typedef name, and the declaration does
     // not read with `name` expanded: an object-like macro of the SDK table
@@ -114,6 +118,8 @@ class DeclarationReader {
   bool mayDeclare_ = false;
   bool firstIsExtern_ = false;
   bool firstIsNamespace_ = false;
+  // The last `(` opened outside parentheses calls a macro that may declare a type.
+  bool callOfMacro_ = false;
   bool assigned_ = false;      // an `=` outside braces and parentheses: braces after it initialize
   bool bodyEnds_ = false;      // the braces open at file scope are a body: the declaration ends with them
   std::size_t braces_ = 0;

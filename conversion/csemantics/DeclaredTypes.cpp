@@ -324,8 +324,9 @@ void DeclaredTypes::complete(Id record, RecordShape shape) {
     field.align = type.align;
     field.size = type.size;
     const bool flexible = node.kind == LaidType::Kind::Array && node.flexible;
-    // A flexible array member only at the end of a structure.
-    if (flexible && (i + 1 != members.size() || shape.isUnion || type.align == 0)) known = false;
+    // A flexible array member only at the end of a structure, after
+    // another member (GCC makes a `[0]` alone 0 bytes, MSVC refuses it).
+    if (flexible && (i + 1 != members.size() || i == 0 || shape.isUnion || type.align == 0)) known = false;
     if (!flexible && (type.size == 0 || type.align == 0)) known = false;
     if (field.isBitField && (type.kind != LaidType::Kind::Integer || field.width > type.size * 8)) known = false;
     if (!known) continue;

@@ -23,6 +23,11 @@
 namespace tavrin::csemantics {
 namespace {
 
+// Steps through object-like macros that name other macros or keywords, as
+// DECL_WINELIB_TYPE_AW names __MINGW_TYPEDEF_AW: the SDK's chains are one
+// or two steps long.
+constexpr int kMostAliasSteps = 8;
+
 bool isSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -684,16 +689,29 @@ class SourceReader final : public EnumerationReader::Handler,
   void skippedConstantObject() override;
 
   // DeclarationReader::Handler
-  bool isFunctionLikeMacro(std::string_view name) override {
-    const MacroDefinition* macro = macros_.find(name);
-    return macro != nullptr && macro->functionLike;
+  bool mayDeclareType(std::string_view name) override {
+    // An object-like macro whose whole body is another macro's name is that
+    // macro (DECL_WINELIB_TYPE_AW(T) is __MINGW_TYPEDEF_AW(T), a typedef),
+    // and one that ends in a keyword is that keyword (`interface` is
+    // `struct`). The chain is followed a few steps, so that one that names
+    // itself ends.
+    for (int step = 0; step < kMostAliasSteps; ++step) {
+      const MacroDefinition* macro = macros_.find(name);
+      if (macro == nullptr) {
+        return step > 0 && (name == "struct" || name == "union" || name == "enum" || name == "typedef");
+      }
+      if (macro->functionLike) return true;
+      if (macro->body.size() != 1 || macro->body.front().kind != PpKind::Identifier) return false;
+      name = macro->body.front().text;
+    }
+    return false;
   }
   Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
   Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
   std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
     return collector_.list().enumerationSize(name);
   }
-  bool uncertain() override { return groups_.uncertain().has_value(); }
+  bool uncertain() override { return groups_.uncertain().has_value() || groups_.inDefaults(); }
   bool hideTableMacro(std::string_view name) override {
     if (collector_.list().lookup(name).kind != NameState::Kind::Unknown) return false;
     const SdkMacro* macro = sdk_.findMacro(name);
@@ -753,6 +771,14 @@ class SourceReader final : public EnumerationReader::Handler,
   bool sameWhetherTakenOrNot(const Definition& definition);
   // `tokens` expanded where they stand, or why they cannot be.
   Result<std::vector<PpToken>> expandHere(std::vector<PpToken> tokens);
+  // A skipped line in a chain of defaults, from `token` to its end (where
+  // `token` is left), which
+  // other programs read: each tag that it gives a body (`struct X {`), and
+  // each name before `;` or `,` outside braces and parentheses (a
+  // typedef's), names a type of no known layout from here on, so that the
+  // table's type of that name, which may be another, does not stand for
+  // the text's.
+  void hideTypesDeclaredIn(PpLexer& lexer, PpToken& token);
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
 
@@ -804,7 +830,35 @@ class SourceReader final : public EnumerationReader::Handler,
   std::size_t generation_ = 0;
   bool mayMakeEnumeration(const MacroDefinition& macro);
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
+  // In the skipped lines of a chain of defaults: the token before, the tag
+  // that a `{` would give a body, and the braces and parentheses open.
+  PpToken hideBefore_;
+  std::string pendingTag_;
+  std::size_t hiddenBraces_ = 0;
+  std::size_t hiddenParens_ = 0;
 };
+
+void SourceReader::hideTypesDeclaredIn(PpLexer& lexer, PpToken& token) {
+  DeclaredTypes& types = collector_.types();
+  for (; token.kind != PpKind::Newline && token.kind != PpKind::End; token = lexer.next()) {
+    const bool outside = hiddenBraces_ == 0 && hiddenParens_ == 0;
+    if (outside && (token.is(Punct::Semicolon) || token.is(Punct::Comma)) && hideBefore_.kind == PpKind::Identifier) {
+      types.name(hideBefore_.text, types.foreign(LaidType{}));
+    }
+    if (token.is(Punct::LeftBrace) && !pendingTag_.empty()) types.name(pendingTag_, types.foreign(LaidType{}));
+    pendingTag_.clear();
+    if (token.kind == PpKind::Identifier &&
+        (hideBefore_.text == "struct" || hideBefore_.text == "union" ||
+         hideBefore_.text == "enum")) {
+      pendingTag_ = std::string(hideBefore_.text) + " " + std::string(token.text);
+    }
+    if (token.is(Punct::LeftBrace)) ++hiddenBraces_;
+    if (token.is(Punct::RightBrace) && hiddenBraces_ > 0) --hiddenBraces_;
+    if (token.is(Punct::LeftParen)) ++hiddenParens_;
+    if (token.is(Punct::RightParen) && hiddenParens_ > 0) --hiddenParens_;
+    hideBefore_ = token;
+  }
+}
 
 void SourceReader::conditional(Directive directive, std::vector<PpToken> rest, std::size_t line, std::size_t end,
                                bool fromSource) {
@@ -1307,6 +1361,10 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
     }
     if (!token.is("#")) {
       if (!groups_.reading()) {
+        if (groups_.inDefaults()) {
+          hideTypesDeclaredIn(lexer, token);
+          continue;
+        }
         lexer.skipLine();
         token = lexer.next();
         continue;

@@ -15,20 +15,33 @@ namespace {
 Text cp936(const std::string& utf8) { return fromUtf8(utf8); }
 
 // The SDK's macros that the layouts meet, spelled as the generated table
-// spells them (the GCC branches of winnt.h and the SAL headers), and a few
-// of its types; DVD_COPY_PROTECT_KEY has the table's size, and HTTP_VERSION
+// spells them (the GCC branches of winnt.h, the SAL headers, objbase.h's
+// interfaces and _mingw_dxhelper.h's typedefs), and a few of its types; DVD_COPY_PROTECT_KEY has the table's size, and HTTP_VERSION
 // is wininet.h's macro.
-constexpr std::array<SdkMacro, 11> kMacros = {{
+constexpr std::array<SdkMacro, 22> kMacros = {{
     {"CALLBACK", false, "", "__stdcall"},
+    {"DECLARE_INTERFACE", true, "iface",
+     "typedef interface iface { struct iface ##Vtbl *lpVtbl; } iface; typedef struct iface ##Vtbl iface ##Vtbl; "
+     "struct iface ##Vtbl"},
+    {"DECLARE_INTERFACE_", true, "iface,baseiface", "DECLARE_INTERFACE (iface)"},
     {"DECLSPEC_ALIGN", true, "x", "__attribute__ ((__aligned__ (x)))"},
+    {"DECL_WINELIB_TYPE_AW", false, "", "__MINGW_TYPEDEF_AW"},
     {"FIELD_OFFSET", true, "Type,Field", "((LONG) __builtin_offsetof(Type, Field))"},
     {"HTTP_VERSION", false, "", "\"HTTP/1.0\""},
+    {"PURE", false, "", ""},
     {"RTL_FIELD_SIZE", true, "type,field", "(sizeof(((type *)0)->field))"},
+    {"STDMETHODCALLTYPE", false, "", "WINAPI"},
+    {"STDMETHOD_", true, "type,method", "type (STDMETHODCALLTYPE *method)"},
+    {"THIS", false, "", "INTERFACE *This"},
+    {"THIS_", false, "", "INTERFACE *This,"},
     {"TYPE_ALIGNMENT", true, "t", "FIELD_OFFSET(struct { char x; t test; }, test)"},
     {"WINAPI", false, "", "__stdcall"},
     {"_In_", false, "", ""},
     {"_Out_writes_", true, "s", ""},
+    {"__MINGW_NAME_AW", true, "func", "func ##A"},
+    {"__MINGW_TYPEDEF_AW", true, "type", "typedef __MINGW_NAME_AW(type) type;"},
     {"__stdcall", false, "", "__attribute__((__stdcall__))"},
+    {"interface", false, "", "struct"},
     {"offsetof", true, "TYPE,MEMBER", "__builtin_offsetof (TYPE, MEMBER)"},
 }};
 
@@ -261,6 +274,26 @@ TEST(LayoutsTest, SizesOffsetsAndAlignmentsAreTheCompilers) {
       // Declarations that a macro makes.
       {"#define DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name\nDECLARE_HANDLE(HFOO);\nstruct S { char c; HFOO h; };",
        "sizeof(struct S)", 8},
+      // ... where an object-like macro names the one that declares (and
+      // the call has no `;` after it), where `interface` is `struct`, and
+      // where braces continue a macro's call; the declarations after them
+      // are their own.
+      {"typedef struct _FOOA { int x; char c; } FOOA;\nDECL_WINELIB_TYPE_AW(FOO)\ntypedef struct _B { char c; FOO f; } B;",
+       "sizeof(B) + sizeof(FOO)", 20},
+      {"typedef interface IQ IQ;\ninterface IQ { void *lpVtbl; char c; };",
+       "sizeof(IQ)", 8},
+      {"typedef struct _FOOA { int x; char c; } FOOA;\n#define INTERFACE IFoo\nDECL_WINELIB_TYPE_AW(FOO)\n"
+       "DECLARE_INTERFACE_(IFoo, IUnknown) { STDMETHOD_(ULONG, AddRef)(THIS) PURE; STDMETHOD_(LONG, Bar)(THIS_ int x) PURE; char c; };\n"
+       "typedef struct { char c; IFoo *p; IFooVtbl v; } AFTER;",
+       "sizeof(AFTER) * 100 + FIELD_OFFSET(IFooVtbl, c)", 2008},
+      // GCC's `[0]` as the last member of a structure, which MSVC takes
+      // too: a flexible array member, aligned as its element.
+      {"typedef struct { ULONG n; UCHAR d[0]; } Z0;",
+       "sizeof(Z0)", 4},
+      {"struct Z1 { char c; int a[0]; };",
+       "sizeof(struct Z1) * 100 + offsetof(struct Z1, a)", 404},
+      {"#pragma pack(1)\nstruct Z2 { char c; int a[0]; };\n#pragma pack()",
+       "sizeof(struct Z2) * 100 + offsetof(struct Z2, a)", 101},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.declarations) + " ==> " + c.expression);
@@ -299,6 +332,9 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
       {"struct D { struct N; int z; };", "sizeof(struct D)", "不知道大小的类型 struct D"},
       // GCC takes [0], MSVC does not; a flexible array member only at the end.
       {"struct Z { int a[0]; int b; };", "sizeof(struct Z)", "不知道大小的类型 struct Z"},
+      {"struct Z { int a[0]; };", "sizeof(struct Z)", "不知道大小的类型 struct Z"},
+      {"union Z { char c; int a[0]; };", "sizeof(union Z)", "不知道大小的类型 union Z"},
+      {"struct Z { char c; int a[2][0]; };", "sizeof(struct Z)", "不知道大小的类型 struct Z"},
       {"struct X { char a[]; int b; };", "sizeof(struct X)", "不知道大小的类型 struct X"},
       // No member of that name; a bit-field has no offset in bytes.
       {"struct S { int a; };", "offsetof(struct S, b)", "未定义的名称 b"},
@@ -323,6 +359,35 @@ TEST(LayoutsTest, NoLayoutIsGuessed) {
     const Text line = lineOf(c.declarations, c.expression);
     EXPECT_TRUE(line.starts_with(cp936(".常量 V, , , 无法计算："))) << line;
     EXPECT_NE(line.find(cp936(c.reason)), Text::npos) << line;
+  }
+}
+
+// A group that the table's program skips or takes only because another
+// header of the SDK defined its name first (strmif.h's `#ifndef
+// _IKsPropertySet_`, which dsound.h defines) is taken by other programs:
+// the types it declares have no layout, and the table's type of that name
+// (dsound.h's IKsPropertySetVtbl, Set at 16, where strmif.h puts it at 12)
+// does not stand for them. Elsewhere the table's type answers.
+TEST(LayoutsTest, TypesOfDefaultsOfOtherHeadersAreNotTheTables) {
+  const struct Case {
+    const char* declarations;
+    const char* expected;  // UTF-8, the start of the line
+  } kCases[] = {
+      {"#ifndef _IKsPropertySet_\ntypedef struct IKsPropertySetVtbl { void *A; void *B; void *C; void *Set; } "
+       "IKsPropertySetVtbl;\n#endif",
+       ".常量 V, , , 无法计算："},
+      {"#ifndef _IKsPropertySet_\n#if 1\nstruct IKsPropertySetVtbl { void *A; void *B; void *C; void *Set; };\n"
+       "#endif\n#endif\ntypedef struct IKsPropertySetVtbl IKsPropertySetVtbl;",
+       ".常量 V, , , 无法计算："},
+      {"#ifndef _IKsPropertySet_\n#else\ntypedef struct { void *A[3]; void *Set; } IKsPropertySetVtbl;\n#endif",
+       ".常量 V, , , 无法计算："},
+      {"typedef int OTHER;", ".常量 V, \"16\""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.declarations);
+    const std::string source = std::string(c.declarations) + "\n#define V __builtin_offsetof(IKsPropertySetVtbl, Set)\n";
+    const Text converted = convertWithCSemantics(cp936(source), windowsSdkTable()).declarations;
+    EXPECT_TRUE(converted.starts_with(cp936(c.expected))) << converted;
   }
 }
 

@@ -229,6 +229,16 @@ const struct TypeCase {
     {"struct tagRECT"sv, SdkTypeKind::Other, 16, false},
     {"GUID"sv, SdkTypeKind::Other, 16, false},
     {"MSG"sv, SdkTypeKind::Other, 28, false},
+    // An enumeration's typedef without a tag, whose enumerators make it
+    // unsigned, and one with a tag.
+    {"DISPLAYCONFIG_SCALING"sv, SdkTypeKind::Integer, 4, false},
+    {"DISPLAYCONFIG_ROTATION"sv, SdkTypeKind::Integer, 4, false},
+    {"DISPLAYCONFIG_COLOR_ENCODING"sv, SdkTypeKind::Integer, 4, false},
+    // Types that other headers' records hold, from dmusici.h, fwptypes.h
+    // and bthdef.h.
+    {"MUSIC_TIME"sv, SdkTypeKind::Integer, 4, true},
+    {"FWP_BYTE_BLOB"sv, SdkTypeKind::Other, 8, false},
+    {"BTH_ADDR"sv, SdkTypeKind::Integer, 8, false},
 };
 
 // A macro is marked where windows.h alone defines it, wherever the
