@@ -45,7 +45,9 @@ macros get the compiler's value; none gets a different number (a miss must
 be a "cannot be evaluated" line, or no line where tavrin's reading of a
 condition differs from the compiler's, which the report lists); at least
 99.9% of the string macros get the compiler's text; no enumerator gets a different
-number, and at least 99.9% get the compiler's value (ENUMERATOR_TARGET_ENFORCED).
+number, and at least 99.9% get the compiler's value; no size or offset of a
+record gets a different number or no line, and at least 99% get the
+compiler's value.
 
 The report ends with the processor time of each phase (preprocessing,
 evaluating, tavrin-convert, layouts), the commands' and the script's own:
@@ -557,11 +559,8 @@ def convert(tavrin, path):
 
 # ---------------------------------------------------------------- layouts
 
-# The layout figures are reported in every run. Their targets (at least 99%
-# of the sizes and offsets exact, no different number, no probe without a
-# line) are enforced once the converter reads the text's own types: set this
-# to True, or pass --layout-targets.
-LAYOUT_TARGETS_ENFORCED = False
+# The layout figures' targets: at least 99% of the sizes and offsets exact,
+# no different number, no probe without a line (layout_problems).
 _LAYOUT_TARGET = 0.99
 # Units that layouts are read from carry debugging information, and include
 # a windows.h precompiled with the same options, from this folder of the work
@@ -1029,8 +1028,7 @@ def report(figures, seconds, cpu_seconds, own_seconds):
     out.append(f"Enumerators that each header's text declares (in the groups the compiler takes), their value "
                f"at the end of the header: {enumerators}; the compiler's value: {c['enumerator same']} "
                f"({percentage(c['enumerator same'], enumerators)}); cannot be evaluated: {c['enumerator cannot']}; "
-               f"different number: {c['enumerator different']}; no line: {c['enumerator no line']}"
-               + ("" if ENUMERATOR_TARGET_ENFORCED else " (the 99.9% target not enforced yet)"))
+               f"different number: {c['enumerator different']}; no line: {c['enumerator no line']}")
     out.append(f"Enumerators left apart: {c['enumerator compilers differ']} whose line says that GCC and Microsoft's "
                f"compiler differ; {c['enumerator not an integer for the compiler']} whose name the compiler does not "
                f"take as an integer constant at the end of the unit"
@@ -1052,8 +1050,7 @@ def report(figures, seconds, cpu_seconds, own_seconds):
                f"{c['layout records']} records in {compiled} headers; "
                f"sizeof and offsetof: {probes}; the compiler's value: {c['layout same']} "
                f"({percentage(c['layout same'], probes)}); cannot be evaluated: {c['layout cannot']}; "
-               f"different number: {c['layout different']}; no line: {c['layout no line']}"
-               + ("" if LAYOUT_TARGETS_ENFORCED else " (targets not enforced yet)"))
+               f"different number: {c['layout different']}; no line: {c['layout no line']}")
     out.append("Headers for layouts: " + ", ".join(f"{v} {k}" for k, v in sorted(figures.layout_headers.items())))
     out.append(f"Time: {seconds:.1f} s wall, {cpu_seconds + own_seconds:.1f} s CPU ({cpu_seconds:.1f} s the compiler, "
                f"objdump and tavrin-convert, {own_seconds:.1f} s this script)")
@@ -1121,9 +1118,6 @@ def phase_table():
 _INTEGER_TARGET = 0.997
 _STRING_TARGET = 0.999
 _ENUMERATOR_TARGET = 0.999
-# Whether the 99.9% target of the enumerators is enforced; "no different
-# number" always is.
-ENUMERATOR_TARGET_ENFORCED = True
 
 
 def targets_met(figures):
@@ -1137,13 +1131,11 @@ def targets_met(figures):
         problems.append("a string that cannot be a one-line text is written as one")
     if c["string once"] == 0 or c["string once same"] < _STRING_TARGET * c["string once"]:
         problems.append("fewer than 99.9% of the string macros get the compiler's text")
-    if ENUMERATOR_TARGET_ENFORCED and (c["enumerator"] == 0
-                                       or c["enumerator same"] < _ENUMERATOR_TARGET * c["enumerator"]):
+    if c["enumerator"] == 0 or c["enumerator same"] < _ENUMERATOR_TARGET * c["enumerator"]:
         problems.append("fewer than 99.9% of the enumerators get the compiler's value")
     if figures.enumerator_wrong:
         problems.append("an enumerator gets a different number")
-    if LAYOUT_TARGETS_ENFORCED:
-        problems += layout_problems(figures)
+    problems += layout_problems(figures)
     return problems
 
 
@@ -1168,14 +1160,7 @@ def main():
     parser.add_argument("--report", help="also write the figures to this file")
     parser.add_argument("--only", help="only the headers whose file name matches this pattern")
     parser.add_argument("--verbose", action="store_true", help="time each header on standard error")
-    parser.add_argument("--enumerator-targets", action="store_true",
-                        help="enforce the enumerators' 99.9%% target (the default: ENUMERATOR_TARGET_ENFORCED)")
-    parser.add_argument("--layout-targets", action="store_true",
-                        help="enforce the layout targets too (LAYOUT_TARGETS_ENFORCED)")
     args = parser.parse_args()
-    global LAYOUT_TARGETS_ENFORCED, ENUMERATOR_TARGET_ENFORCED
-    LAYOUT_TARGETS_ENFORCED = LAYOUT_TARGETS_ENFORCED or args.layout_targets
-    ENUMERATOR_TARGET_ENFORCED = ENUMERATOR_TARGET_ENFORCED or args.enumerator_targets
 
     started = time.monotonic()
     cpu_before = os.times()
