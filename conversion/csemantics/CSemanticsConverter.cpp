@@ -272,7 +272,7 @@ class Converter {
     // All three are empty between calls: a map's clear() would cost its
     // buckets, which the longest chain so far has grown.
     const auto root = static_cast<std::uint32_t>(index);
-    if ((flags_[index] & kExpandsToItself) != 0) return expandsToItself(index);
+    if ((flags_[index] & kExpandsToItself) != 0) return undeclaredSelf(index);
     // The definition itself is read once, for what it uses and its value.
     std::optional<MacroDefinition> rootMacro = definitions_.macroOf(definitions_[index]);
     const auto enter = [&](std::uint32_t node, std::vector<std::uint32_t> uses) {
@@ -310,7 +310,7 @@ class Converter {
         Summary summary;
         if (shortcut) {
           flags_[*member] |= kExpandsToItself;
-          summary = expandsToItself(*member);
+          summary = undeclaredSelf(*member);
         } else {
           summary = *member == root ? summarize(root, std::move(rootMacro)) : summarize(*member);
         }
@@ -323,8 +323,8 @@ class Converter {
   }
 
   // The summary of a definition whose expansion holds its own name
-  // (expandsToItself).
-  Summary expandsToItself(std::size_t index) const {
+  // (expandsToItself): an undeclared name for C.
+  Summary undeclaredSelf(std::size_t index) const {
     Summary summary;
     summary.result = NotEvaluated{phraseWith(Phrase::UndefinedName, definitions_[index].name())};
     summary.clean = false;
