@@ -204,6 +204,13 @@ def c_literal(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def c_view(text):
+    """A string_view literal (the sv suffix), whose length the compiler
+    knows without counting: clang stops at its limit of steps counting the
+    characters of 32,000 plain literals in one constant array."""
+    return c_literal(text) + "sv"
+
+
 def write_table(table, output):
     dlls = sorted({dll for _, dll, _, others in table for dll in [dll, *others]}, key=str.lower)
     index = {dll: i for i, dll in enumerate(dlls)}
@@ -215,9 +222,11 @@ def write_table(table, output):
         "namespace tavrin::dllcommands {",
         "namespace {",
         "",
+        "using namespace std::string_view_literals;",
+        "",
         "constexpr std::string_view kDlls[] = {",
     ]
-    lines += [f"    {c_literal(dll)}," for dll in dlls]
+    lines += [f"    {c_view(dll)}," for dll in dlls]
     lines += ["};", "", "constexpr std::uint16_t kAlsoExportedBy[] = {"]
     others_at = []
     flat = []
@@ -230,7 +239,7 @@ def write_table(table, output):
         lines.append("    0,")
     lines += ["};", "", "constexpr ExportEntry kExports[] = {"]
     for (name, dll, argument_bytes, others), at in zip(table, others_at):
-        lines.append(f"    {{{c_literal(name)}, {index[dll]}, {argument_bytes}, {at}, {len(others)}}},")
+        lines.append(f"    {{{c_view(name)}, {index[dll]}, {argument_bytes}, {at}, {len(others)}}},")
     lines += [
         "};",
         "",
