@@ -241,9 +241,11 @@ DeclaredTypes::Id DeclaredTypes::record(bool isUnion, std::string_view tag, Id e
 
 DeclaredTypes::Id DeclaredTypes::recordForBody(bool isUnion, std::string_view tag) {
   const Id id = record(isUnion, tag);
-  if (!records_[nodes_[id].record].complete) return id;
+  if (isOwnRecord(nodes_[id]) && !records_[nodes_[id].record].complete) return id;
   // A second body for the tag is an error in C; the later one is read as
-  // new, and the tag names it from now on.
+  // new, and the tag names it from now on. So is a body for a tag that
+  // names a type of no layout here (one that a chain of defaults of another
+  // header declares): a program that compiles this body skipped that one.
   const Id fresh = newRecord(isUnion, true, kNone);
   setTypeName(tagKey_, fresh);
   return fresh;

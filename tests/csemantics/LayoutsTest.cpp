@@ -382,6 +382,12 @@ TEST(LayoutsTest, TypesOfDefaultsOfOtherHeadersAreNotTheTables) {
       {"#ifndef _IKsPropertySet_\n#else\ntypedef struct { void *A[3]; void *Set; } IKsPropertySetVtbl;\n#endif",
        ".常量 V, , , 无法计算："},
       {"typedef int OTHER;", ".常量 V, \"16\""},
+      // The text's own body after the chain: a program that compiles it
+      // skipped the chain's body (found by the fuzz target, which crashed).
+      {"#ifndef _IKsPropertySet_\nstruct IKsPropertySetVtbl { void *A; };\n#endif\n"
+       "struct IKsPropertySetVtbl { void *A; void *B; void *C; void *Set; };\n"
+       "typedef struct IKsPropertySetVtbl IKsPropertySetVtbl;",
+       ".常量 V, \"12\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.declarations);
