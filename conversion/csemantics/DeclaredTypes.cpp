@@ -84,15 +84,7 @@ DeclaredTypes::Id DeclaredTypes::scalar(LaidType::Kind kind, CType type, bool is
   const std::uint64_t key = static_cast<std::uint64_t>(kind) << 32 | std::uint64_t{type.bits} << 8 |
                             (type.isSigned ? 4u : 0u) | (type.isPointer ? 2u : 0u) | (isBool ? 1u : 0u);
   if (const auto found = scalars_.find(key); found != scalars_.end()) return found->second;
-  const LaidType laid = scalarLaidType(kind, type, isBool);
-  Node node;
-  node.kind = laid.kind;
-  node.scalar = laid.scalar;
-  node.isBool = laid.isBool;
-  node.compilersDiffer = laid.compilersDiffer;
-  node.size = laid.size;
-  node.align = laid.align;
-  const Id id = add(node);
+  const Id id = add(nodeOf(scalarLaidType(kind, type, isBool)));
   scalars_.emplace(key, id);
   return id;
 }
@@ -115,7 +107,7 @@ DeclaredTypes::Id DeclaredTypes::function() {
   return function_;
 }
 
-DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
+DeclaredTypes::Node DeclaredTypes::nodeOf(const LaidType& type) {
   Node node;
   node.kind = type.kind;
   node.scalar = type.scalar;
@@ -123,6 +115,11 @@ DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
   node.compilersDiffer = type.compilersDiffer;
   node.size = type.size;
   node.align = type.align;
+  return node;
+}
+
+DeclaredTypes::Id DeclaredTypes::foreign(const LaidType& type) {
+  Node node = nodeOf(type);
   if (type.owner != nullptr) node.foreign = addForeign(type);
   return add(node);
 }

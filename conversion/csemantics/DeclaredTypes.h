@@ -159,6 +159,9 @@ class DeclaredTypes final : public TypeLookup {
   static_assert(sizeof(Member) <= 48);
 
   Id add(Node node);
+  // A node of `type`'s kind, size and alignment; one that another lookup
+  // answers for is the caller's to mark (foreign).
+  [[nodiscard]] static Node nodeOf(const LaidType& type);
   // `name` copied into the table's own blocks.
   std::string_view keep(std::string_view name);
   // The member of records_[record] that holds `name`, or nullptr.

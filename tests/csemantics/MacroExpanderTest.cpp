@@ -293,6 +293,18 @@ TEST(MacroExpanderTest, NestedArgumentsCountAgainstTheBudgetWhileHeld) {
   }
 }
 
+// The tokens joined by single spaces, each known value (KnownValue) marked
+// with `!` after its name.
+std::string spacedWithKnownValues(const std::vector<PpToken>& tokens) {
+  std::string text;
+  for (const PpToken& token : tokens) {
+    if (!text.empty()) text += ' ';
+    text += token.text;
+    if (token.kind == PpKind::KnownValue) text += '!';
+  }
+  return text;
+}
+
 // A macro whose value the caller knows stays as its name (KnownValue) only
 // on the outermost level, and only where every macro it came from is
 // object-like: in an argument, `#` could still spell it, and after a
@@ -319,13 +331,7 @@ TEST(MacroExpanderTest, KnownValuesStandOnlyWhereNothingCanSpellThem) {
     SCOPED_TRACE(c.use);
     Result<std::vector<PpToken>> result = expander.expand(tokenize(c.use));
     ASSERT_TRUE(result);
-    std::string text;
-    for (const PpToken& token : result.value()) {
-      if (!text.empty()) text += ' ';
-      text += token.text;
-      if (token.kind == PpKind::KnownValue) text += '!';
-    }
-    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(spacedWithKnownValues(result.value()), c.expected);
     EXPECT_FALSE(expander.blocked());
   }
   // A name that its own hide set keeps from expanding is told to the caller.
@@ -334,6 +340,55 @@ TEST(MacroExpanderTest, KnownValuesStandOnlyWhereNothingCanSpellThem) {
   MacroExpander cycleExpander(cycleMacros);
   ASSERT_TRUE(cycleExpander.expand(tokenize("A")));
   EXPECT_TRUE(cycleExpander.blocked());
+}
+
+// Where a macro whose value is known (`1 + 2`, `-1`) stays as its name
+// (`K!`), and where it is expanded because its tokens would not hold
+// together as one operand.
+TEST(MacroExpanderTest, KnownValuesStandWhereTheirTokensHoldTogether) {
+  const DefinitionList definitions =
+      readDefinitions("#define K 1 + 2\n#define N -1\n#define P (3)\n#define G K\n");
+  MacroEnvironment macros(definitions, test::emptySdkTable());
+  MacroExpander expander(macros);
+  expander.useKnownValues([](const MacroDefinition& macro) {
+    if (macro.name == "K") return Precedence::Additive;
+    if (macro.name == "N") return Precedence::Unary;
+    if (macro.name == "P") return Precedence::Primary;
+    return Precedence::None;
+  });
+  const struct Case {
+    const char* use;
+    const char* expected;  // tokens; `K!` is K left as a known value
+  } kCases[] = {
+      {"K", "K!"},
+      {"K + 2", "K! + 2"},
+      {"K - 2 < 1", "K! - 2 < 1"},
+      {"2 < K", "2 < K!"},
+      {"(K) * 2", "( K! ) * 2"},
+      {"x ? K : K", "x ? K! : K!"},
+      {"G", "K!"},
+      {"K * 2", "1 + 2 * 2"},
+      {"2 * K", "2 * 1 + 2"},
+      {"2 - K", "2 - 1 + 2"},        // binds as tightly as `-` from the right
+      {"-K", "- 1 + 2"},
+      {"x - K", "x - 1 + 2"},        // x may be a keyword: `sizeof -K`
+      {"(int)K", "( int ) 1 + 2"},
+      {"K K", "1 + 2 1 + 2"},        // each one's neighbour is an operand
+      {"K[0]", "1 + 2 [ 0 ]"},
+      {"K = 1", "1 + 2 = 1"},
+      {"2 * N", "2 * N!"},
+      {"- N", "- N!"},
+      {"N * N", "N! * N!"},
+      {"x - N", "x - N!"},
+      {"N (1)", "- 1 ( 1 )"},
+      {"(int)P", "( int ) P!"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.use);
+    Result<std::vector<PpToken>> result = expander.expand(tokenize(c.use));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(spacedWithKnownValues(result.value()), c.expected);
+  }
 }
 
 // A long chain of function-like macros: the hide sets grow by one macro a
