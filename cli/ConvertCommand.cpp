@@ -15,6 +15,7 @@
 #include "CommandLineOptions.h"
 #include "ConstantConverter.h"
 #include "csemantics/CSemanticsConverter.h"
+#include "header/HeaderConverter.h"
 #include "regex/RegexEngines.h"
 #include "text/CodePage936.h"
 #include "TavrinVersion.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "Usage: tavrin-convert [--utf8] [--values=hex|c] [--quiet]\n"
     "                      [--engine=auto|vbscript|portable]\n"
     "                      [-D NAME[=VALUE]] [-U NAME] [-imacros FILE] [-I DIR]\n"
+    "                      [--emit=LIST] [--dll=NAME.dll]\n"
     "                      [FILE...]\n"
     "Converts C #define lines into Easy Language constant declarations and writes\n"
     "them to standard output. Reads each FILE in turn; standard input when no FILE\n"
@@ -60,6 +62,14 @@ constexpr const char* kUsage =
     "                   (These apply in the order given. The Windows SDK's own\n"
     "                   names stay as a 32-bit ANSI program sees them: -DUNICODE\n"
     "                   changes what the files' own #ifdef UNICODE selects.)\n"
+    "  --emit=LIST      for --values=c only: what to write, a comma-separated list\n"
+    "                   of constants (the default), types (data types, from the\n"
+    "                   structures and unions) and commands (DLL commands, from\n"
+    "                   the functions); the groups come in that order, one empty\n"
+    "                   line between two\n"
+    "  --dll=NAME.dll   for --values=c only: the library of the functions that\n"
+    "                   the Windows SDK does not export (default: left empty,\n"
+    "                   with a remark)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -74,6 +84,12 @@ struct Options {
   // -D, -U and -imacros, in the order given: each is read before each file.
   std::vector<cli::ReadOption> predefined;
   std::vector<std::string> includeDirectories;  // -I, in the order given
+  // --emit: the groups to write.
+  bool constants = true;
+  bool dataTypes = false;
+  bool dllCommands = false;
+  bool emitGiven = false;
+  std::optional<std::string> library;  // --dll
   std::vector<std::string> files;
 };
 
@@ -175,8 +191,26 @@ std::string includesOf(const csemantics::ConversionSummary& summary) {
   return text;
 }
 
+// "; 3 data types written, 2 not written (1 layout not known, 1 ...)".
+std::string declarationsOf(const csemantics::DeclarationsSummary& summary, const char* singular,
+                           const char* plural) {
+  std::string text = "; " + counted(summary.written, singular, plural) + " written, " +
+                     std::to_string(summary.notWrittenCount()) + " not written";
+  if (summary.notWritten.empty()) return text;
+  text += " (";
+  for (std::size_t i = 0; i < summary.notWritten.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(summary.notWritten[i].second) + " " + summary.notWritten[i].first;
+  }
+  return text + ")";
+}
+
 // What C semantics made of one file, in one line.
-std::string summaryLine(const std::string& name, const csemantics::ConversionSummary& summary) {
+std::string summaryLine(const std::string& name, const Options& options, const header::HeaderConversion& conversion) {
+  const csemantics::ConversionSummary& summary = conversion.constants.summary;
+  std::string declarations;
+  if (options.dataTypes) declarations += declarationsOf(conversion.dataTypesSummary, "data type", "data types");
+  if (options.dllCommands) declarations += declarationsOf(conversion.dllCommandsSummary, "DLL command", "DLL commands");
   return std::string(kProgram) + ": " + name + ": " +
          counted(summary.written, "constant", "constants") + " written (" +
          counted(summary.enumerators, "enumerator", "enumerators") + ", " +
@@ -190,7 +224,7 @@ std::string summaryLine(const std::string& name, const csemantics::ConversionSum
          counted(summary.conditionalProblems, "conditional-directive problem", "conditional-directive problems") +
          "; " + counted(summary.skippedObjects, "constant object", "constant objects") + " without a line; " +
          counted(summary.declarationsReadPast, "declaration", "declarations") + " read past" + includesOf(summary) +
-         "\n";
+         declarations + "\n";
 }
 
 // The options tavrin-convert takes; each is read by readCommandLine.
@@ -202,6 +236,8 @@ constexpr cli::OptionRule kOptionRules[] = {
     {"-U", cli::OptionValue::required},
     {"-imacros", cli::OptionValue::required},
     {"-I", cli::OptionValue::required},
+    {"--emit", cli::OptionValue::required},
+    {"--dll", cli::OptionValue::required},
 };
 
 // Whether `text` begins with a C identifier, and where it ends.
@@ -315,6 +351,31 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     } else if (option.name == "-I") {
       if (option.value.empty()) errors.push_back("-I '': a folder must follow -I");
       options.includeDirectories.push_back(option.value);
+    } else if (option.name == "--emit") {
+      options.emitGiven = true;
+      options.constants = options.dataTypes = options.dllCommands = false;
+      std::string_view list = option.value;
+      while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view group = list.substr(0, comma);
+        if (group == "constants") {
+          options.constants = true;
+        } else if (group == "types") {
+          options.dataTypes = true;
+        } else if (group == "commands") {
+          options.dllCommands = true;
+        } else {
+          errors.push_back("--emit '" + option.value + "': expected constants, types or commands, separated by commas");
+          break;
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+      }
+    } else if (option.name == "--dll") {
+      if (option.value.empty() || option.value.find_first_of("\"\r\n") != std::string::npos) {
+        errors.push_back("--dll '" + option.value + "': a library's file name must follow --dll");
+      }
+      options.library = option.value;
     } else if (option.name == "--engine") {
       if (option.value != "auto" && option.value != "vbscript" && option.value != "portable") {
         errors.push_back("unknown engine '" + option.value + "'");
@@ -325,6 +386,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
   if (!options.cValues && !help && !version) {
     if (!options.predefined.empty()) errors.push_back(std::string(options.predefined.front().name) + " needs --values=c");
     if (!options.includeDirectories.empty()) errors.push_back("-I needs --values=c");
+    if (options.emitGiven) errors.push_back("--emit needs --values=c");
+    if (options.library) errors.push_back("--dll needs --values=c");
   }
   if (!errors.empty()) {
     status = usageError(err, errors);
@@ -369,6 +432,10 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     std::vector<std::string> summaries;
     const std::string prelude = preludeOf(options->predefined, options->utf8, err);
     const csemantics::HeaderSearch headers(options->includeDirectories, diskFiles(options->utf8, err));
+    header::HeaderGroups groups;
+    groups.dataTypes = options->dataTypes;
+    groups.dllCommands = options->dllCommands;
+    if (options->library) groups.library = fromUtf8(*options->library);
     for (const std::string& name : options->files) {
       const bool standardInput = name == "-";
       const std::string shownName = standardInput ? "standard input" : name;
@@ -377,10 +444,14 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
       Text converted;
       if (options->cValues) {
         // #include "x.h" on standard input looks in the current folder.
-        csemantics::Conversion conversion =
-            csemantics::convertWithCSemantics(text, prelude, &headers, standardInput ? std::string() : name);
-        converted = std::move(conversion.declarations);
-        summaries.push_back(summaryLine(shownName, conversion.summary));
+        header::HeaderConversion conversion = header::convertHeader(
+            text, groups, prelude, &headers, standardInput ? std::string() : name);
+        summaries.push_back(summaryLine(shownName, *options, conversion));
+        std::vector<Text> written;
+        if (options->constants) written.push_back(std::move(conversion.constants.declarations));
+        written.push_back(std::move(conversion.dataTypes));
+        written.push_back(std::move(conversion.dllCommands));
+        converted = header::joinGroups(std::move(written));
       } else {
         converted = convertVcToE(text, *engine);
       }

@@ -650,7 +650,7 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 // gone when this returns, before the parts are joined.
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
-                                 ReadingSummary& reading) {
+                                 ReadingSummary& reading, const DeclarationsUse& alsoUse) {
   const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
@@ -667,17 +667,36 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
   }
   std::vector<Lines> lines;
   lines.push_back(writeLines(definitions, 0, bounds[1], sdk));
+  // While the other parts are evaluated.
+  if (alsoUse) alsoUse(definitions);
   for (std::future<Lines>& other : others) lines.push_back(other.get());
   return lines;
 }
 
 }  // namespace
 
+void DeclarationsSummary::countNotWritten(std::string_view reason) {
+  for (auto& [counted, count] : notWritten) {
+    if (counted == reason) {
+      ++count;
+      return;
+    }
+  }
+  notWritten.emplace_back(reason, 1);
+}
+
+std::size_t DeclarationsSummary::notWrittenCount() const {
+  std::size_t count = 0;
+  for (const auto& reason : notWritten) count += reason.second;
+  return count;
+}
+
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads,
-                                 std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath) {
+                                 std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
+                                 const DeclarationsUse& alsoUse) {
   ReadingSummary reading;
   std::vector<Lines> lines =
-      writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath, reading);
+      writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath, reading, alsoUse);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;

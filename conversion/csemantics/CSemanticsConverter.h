@@ -23,8 +23,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "csemantics/HeaderSearch.h"
@@ -56,6 +58,23 @@ struct Conversion {
   ConversionSummary summary;
 };
 
+// What became of the text's structures, or of its functions, where they are
+// converted too (data types, DLL commands).
+struct DeclarationsSummary {
+  std::size_t written = 0;
+  // Those not written, counted by reason (English, for the summary line:
+  // "cdecl or variadic"), in the order the reasons were first met.
+  std::vector<std::pair<std::string, std::size_t>> notWritten;
+
+  void countNotWritten(std::string_view reason);
+  [[nodiscard]] std::size_t notWrittenCount() const;
+};
+
+class DefinitionList;
+// Called with the text's definitions and declarations once they are read,
+// while they last: what else is made of the same reading.
+using DeclarationsUse = std::function<void(const DefinitionList&)>;
+
 // Large sources are evaluated by up to `threads` threads at once (0: one a
 // processor, up to eight); the result does not depend on how many.
 // `prelude` is read before the source and gives no line: directives and
@@ -63,14 +82,17 @@ struct Conversion {
 // ("#define UNICODE 1\n#undef _WIN32\n"). `headers` finds the headers that
 // `#include` names, beside `sourcePath` first for `#include "x.h"`
 // (DefinitionReader.h); without it no header is read, and the SDK table
-// stands for the SDK's.
+// stands for the SDK's. `alsoUse`, if given, is called once on this thread
+// with what was read.
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0,
                                                std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
-                                               std::string_view sourcePath = {});
+                                               std::string_view sourcePath = {},
+                                               const DeclarationsUse& alsoUse = {});
 
 // With the table of the Windows SDK (windowsSdkTable()).
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source, std::string_view prelude = {},
                                                const HeaderSearch* headers = nullptr,
-                                               std::string_view sourcePath = {});
+                                               std::string_view sourcePath = {},
+                                               const DeclarationsUse& alsoUse = {});
 
 }  // namespace tavrin::csemantics

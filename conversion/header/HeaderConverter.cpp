@@ -1,0 +1,39 @@
+#include "header/HeaderConverter.h"
+
+#include <utility>
+
+#include "datatypes/DataTypesOfText.h"
+#include "dllcommands/DllCommandsOfText.h"
+
+namespace tavrin::header {
+
+HeaderConversion convertHeader(std::string_view source, const HeaderGroups& groups, std::string_view prelude,
+                               const csemantics::HeaderSearch* headers, std::string_view sourcePath) {
+  HeaderConversion conversion;
+  const csemantics::DeclarationsUse alsoUse = [&](const csemantics::DefinitionList& read) {
+    if (groups.dataTypes) conversion.dataTypesSummary = datatypes::appendDataTypes(conversion.dataTypes, read);
+    if (groups.dllCommands) {
+      conversion.dllCommandsSummary = dllcommands::appendDllCommands(conversion.dllCommands, read, groups.library);
+    }
+  };
+  conversion.constants = csemantics::convertWithCSemantics(
+      source, prelude, headers, sourcePath,
+      groups.dataTypes || groups.dllCommands ? alsoUse : csemantics::DeclarationsUse());
+  return conversion;
+}
+
+Text joinGroups(std::vector<Text> groups) {
+  Text joined;
+  for (Text& group : groups) {
+    if (group.empty()) continue;
+    if (joined.empty()) {
+      joined = std::move(group);
+    } else {
+      joined += "\r\n";
+      joined += group;
+    }
+  }
+  return joined;
+}
+
+}  // namespace tavrin::header
