@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "ConstantConverter.h"
 #include "EditText.h"
@@ -13,6 +15,7 @@
 #include "TavrinVersion.h"
 #include "VisualStyle.h"
 #include "csemantics/CSemanticsConverter.h"
+#include "header/HeaderConverter.h"
 #include "text/TextOps.h"
 
 namespace tavrin::ui {
@@ -214,6 +217,7 @@ void MainWindow::addSystemMenuItems() {
   if (!menu) return;
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING | MF_UNCHECKED, kCSemanticsCommand, kCSemanticsMenuText.data());
+  AppendMenuW(menu, MF_STRING | MF_UNCHECKED, kTypesAndCommandsCommand, kTypesAndCommandsMenuText.data());
   AppendMenuW(menu, MF_STRING, kAboutCommand, kAboutMenuText.data());
 }
 
@@ -312,15 +316,49 @@ void MainWindow::onWindowCreated() {
 }
 
 void MainWindow::onConvertClicked() {
-  const Text result = cSemantics_ ? csemantics::convertWithCSemantics(readEditTextAsCSource(编辑框_VC)).declarations
-                                  : convertVcToE(readEditText(编辑框_VC));
+  Text result;
+  if (typesAndCommands_) {
+    // The window has no library to give the functions the SDK does not
+    // export: their library is left empty, which the remark says.
+    header::HeaderGroups groups;
+    groups.dataTypes = true;
+    groups.dllCommands = true;
+    header::HeaderConversion conversion = header::convertHeader(readEditTextAsCSource(编辑框_VC), groups);
+    std::vector<Text> written;
+    written.push_back(std::move(conversion.constants.declarations));
+    written.push_back(std::move(conversion.dataTypes));
+    written.push_back(std::move(conversion.dllCommands));
+    result = header::joinGroups(std::move(written));
+  } else if (cSemantics_) {
+    result = csemantics::convertWithCSemantics(readEditTextAsCSource(编辑框_VC)).declarations;
+  } else {
+    result = convertVcToE(readEditText(编辑框_VC));
+  }
   writeEditText(编辑框_易, result);
 }
 
+void MainWindow::checkMenuItem(unsigned command, bool checked) {
+  CheckMenuItem(GetSystemMenu(window_, FALSE), command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// Data types and DLL commands come from C semantics' reading: unchecking it
+// unchecks them.
 void MainWindow::onCSemanticsChosen() {
   cSemantics_ = !cSemantics_;
-  CheckMenuItem(GetSystemMenu(window_, FALSE), kCSemanticsCommand,
-                MF_BYCOMMAND | (cSemantics_ ? MF_CHECKED : MF_UNCHECKED));
+  checkMenuItem(kCSemanticsCommand, cSemantics_);
+  if (!cSemantics_ && typesAndCommands_) {
+    typesAndCommands_ = false;
+    checkMenuItem(kTypesAndCommandsCommand, false);
+  }
+}
+
+void MainWindow::onTypesAndCommandsChosen() {
+  typesAndCommands_ = !typesAndCommands_;
+  checkMenuItem(kTypesAndCommandsCommand, typesAndCommands_);
+  if (typesAndCommands_ && !cSemantics_) {
+    cSemantics_ = true;
+    checkMenuItem(kCSemanticsCommand, true);
+  }
 }
 
 void MainWindow::onAboutChosen() {
@@ -386,6 +424,9 @@ bool MainWindow::onSystemCommand(unsigned command) {
   switch (command) {
     case kCSemanticsCommand:
       onCSemanticsChosen();
+      return true;
+    case kTypesAndCommandsCommand:
+      onTypesAndCommandsChosen();
       return true;
     case kAboutCommand:
       onAboutChosen();

@@ -34,15 +34,18 @@ inline constexpr std::wstring_view kTextTooLong =
 
 // The window's own items on its system menu (SystemMenuCommands.h).
 inline constexpr std::wstring_view kCSemanticsMenuText = L"按 C 语义计算数值(&C)";
+inline constexpr std::wstring_view kTypesAndCommandsMenuText = L"同时转换数据类型和 DLL 命令(&T)";
 inline constexpr std::wstring_view kAboutMenuText = L"关于 Tavrin(&A)…";
 // The About box: its caption, and after the version one line on each way
-// of reading values.
+// of reading values, and one on the data types and DLL commands.
 inline constexpr std::wstring_view kAboutCaption = L"关于 Tavrin";
 inline constexpr std::wstring_view kAboutVersionLabel = L"Tavrin[常量转换工具] 版本 ";
 inline constexpr std::wstring_view kAboutModes =
     L"默认：每个值都按十六进制数读取，写成十进制。\r\n"
     L"按 C 语义计算数值：每个值都取 32 位 Windows 上的 C 编译器算出的值；"
-    L"算不出的，写成空常量，备注里写明原因。";
+    L"算不出的，写成空常量，备注里写明原因。\r\n"
+    L"同时转换数据类型和 DLL 命令：按 C 语义转换时，再把结构体写成数据类型（成员间的空隙由填充成员补上，"
+    L"偏移与编译器的相同），把函数声明写成 DLL 命令；三组之间各空一行，可分别复制到常量表、数据类型表和 DLL 命令表。";
 
 class MainWindow {
  public:
@@ -103,6 +106,9 @@ class MainWindow {
   // Switches "VC->E" between reading values as hexadecimal and as a C
   // compiler does, and shows which with the item's check mark.
   void onCSemanticsChosen();
+  void onTypesAndCommandsChosen();
+  // Sets the menu item's check mark to `checked`.
+  void checkMenuItem(unsigned command, bool checked);
   // Shows the version and the two ways of reading values.
   void onAboutChosen();
 
@@ -134,6 +140,7 @@ class MainWindow {
   HWND lastFocus_ = nullptr;
   // Whether "VC->E" reads values with C semantics; off at every start.
   bool cSemantics_ = false;
+  bool typesAndCommands_ = false;  // only ever with cSemantics_
   UniqueFont tabFont_;
   std::wstring tabHint_;
 };

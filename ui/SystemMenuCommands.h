@@ -9,6 +9,10 @@ namespace tavrin::ui {
 
 // "按 C 语义计算数值(&C)": checked, "VC->E" reads values as a C compiler does.
 inline constexpr unsigned kCSemanticsCommand = 0x0110;
+// "同时转换数据类型和 DLL 命令(&T)": checked, "VC->E" writes data types and DLL
+// commands after the constants; it goes with C semantics, which checking it
+// checks and whose unchecking unchecks it.
+inline constexpr unsigned kTypesAndCommandsCommand = 0x0130;
 // "关于 Tavrin(&A)…": the About box.
 inline constexpr unsigned kAboutCommand = 0x0120;
 

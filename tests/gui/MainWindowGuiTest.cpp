@@ -490,7 +490,7 @@ TEST_F(MainWindowGuiTest, APastePastTheLimitIsCutShortAndSaidSo) {
 }
 
 // The system menu's own items, chosen with the keyboard as a user would:
-// Alt+Space opens the menu, and the items are the last two of it.
+// Alt+Space opens the menu, and the items are the last three of it.
 class SystemMenuGuiTest : public MainWindowGuiTest {
  protected:
   void openSystemMenu() {
@@ -499,14 +499,15 @@ class SystemMenuGuiTest : public MainWindowGuiTest {
     settle(300ms);
   }
   // Up from the first item wraps round to the last: About; once more, the
-  // C-semantics item.
-  void chooseCSemantics() {
+  // data types and DLL commands item; once more, the C-semantics item.
+  void chooseItemAboveAbout(int steps) {
     openSystemMenu();
-    pressKey(VK_UP);
-    pressKey(VK_UP);
+    for (int step = 0; step <= steps; ++step) pressKey(VK_UP);
     pressKey(VK_RETURN);
     settle(300ms);
   }
+  void chooseCSemantics() { chooseItemAboveAbout(2); }
+  void chooseTypesAndCommands() { chooseItemAboveAbout(1); }
   std::wstring convert(const std::wstring& source) {
     SetWindowTextW(controls_.source, source.c_str());
     clickCentre(controls_.convert);
@@ -556,6 +557,7 @@ TEST_F(SystemMenuGuiTest, TheAboutBoxShowsTheVersionAndBothWaysOfReading) {
   EXPECT_EQ(text.substr(0, heading.size()), heading);
   EXPECT_NE(text.find(L"默认：每个值都按十六进制数读取"), std::wstring::npos) << text.size();
   EXPECT_NE(text.find(L"按 C 语义计算数值："), std::wstring::npos);
+  EXPECT_NE(text.find(L"同时转换数据类型和 DLL 命令："), std::wstring::npos);
   EXPECT_FALSE(IsWindowEnabled(window())) << "the box is modal to the window";
   bringToFront(box);
   pressKey(VK_RETURN);

@@ -104,34 +104,54 @@ TEST_F(MainWindowTest, TheSystemMenuKeepsItsItemsAndEndsWithTheWindowsOwn) {
   const HMENU menu = GetSystemMenu(window_->handle(), FALSE);
   ASSERT_NE(menu, nullptr);
   const int count = GetMenuItemCount(menu);
-  ASSERT_GE(count, 5);
+  ASSERT_GE(count, 6);
   const auto last = static_cast<UINT>(count - 1);
   // Move and Close stay, above the separator.
   for (UINT standard : {UINT{SC_MOVE}, UINT{SC_CLOSE}}) {
     SCOPED_TRACE(standard);
     bool found = false;
-    for (UINT position = 0; position + 3 <= last; ++position) {
+    for (UINT position = 0; position + 4 <= last; ++position) {
       found = found || GetMenuItemID(menu, static_cast<int>(position)) == standard;
     }
     EXPECT_TRUE(found);
   }
-  EXPECT_TRUE(GetMenuState(menu, last - 2, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last - 1)), ui::kCSemanticsCommand);
-  EXPECT_EQ(menuText(menu, last - 1), L"按 C 语义计算数值(&C)");
+  EXPECT_TRUE(GetMenuState(menu, last - 3, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last - 2)), ui::kCSemanticsCommand);
+  EXPECT_EQ(menuText(menu, last - 2), L"按 C 语义计算数值(&C)");
+  EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last - 1)), ui::kTypesAndCommandsCommand);
+  EXPECT_EQ(menuText(menu, last - 1), L"同时转换数据类型和 DLL 命令(&T)");
   EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(last)), ui::kAboutCommand);
   EXPECT_EQ(menuText(menu, last), L"关于 Tavrin(&A)…");
 }
 
-TEST_F(MainWindowTest, TheCSemanticsItemIsUncheckedAtStartAndTogglesItsMark) {
+// Both items are unchecked at start. Data types and DLL commands need C
+// semantics: checking them checks it, and unchecking it unchecks them.
+TEST_F(MainWindowTest, TheItemsAreUncheckedAtStartAndTheSecondGoesWithTheFirst) {
   const HMENU menu = GetSystemMenu(window_->handle(), FALSE);
-  const auto checked = [&] {
-    return (GetMenuState(menu, ui::kCSemanticsCommand, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  const auto checked = [&](UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  const auto choose = [&](UINT command) { SendMessageW(window_->handle(), WM_SYSCOMMAND, command, 0); };
+  const UINT c = ui::kCSemanticsCommand;
+  const UINT t = ui::kTypesAndCommandsCommand;
+  EXPECT_FALSE(checked(c));
+  EXPECT_FALSE(checked(t));
+  const struct Step {
+    UINT chosen;
+    bool c;
+    bool t;
+  } kSteps[] = {
+      {c, true, false},   // C semantics alone
+      {c, false, false},  // and off again
+      {t, true, true},    // the second item checks the first
+      {t, true, false},   // unchecking it leaves C semantics on
+      {t, true, true},
+      {c, false, false},  // unchecking C semantics unchecks both
   };
-  EXPECT_FALSE(checked());
-  SendMessageW(window_->handle(), WM_SYSCOMMAND, ui::kCSemanticsCommand, 0);
-  EXPECT_TRUE(checked());
-  SendMessageW(window_->handle(), WM_SYSCOMMAND, ui::kCSemanticsCommand, 0);
-  EXPECT_FALSE(checked());
+  for (const Step& step : kSteps) {
+    choose(step.chosen);
+    SCOPED_TRACE(&step - kSteps);
+    EXPECT_EQ(checked(c), step.c);
+    EXPECT_EQ(checked(t), step.t);
+  }
 }
 
 }  // namespace

@@ -539,8 +539,8 @@ void MonkeyRun::probeSystemMenu() {
   const auto items = reinterpret_cast<HMENU>(handle);
   const int count = items ? GetMenuItemCount(items) : -1;
   if (count > 0) {
-    menuItemsPresent_ = count >= 2 && GetMenuItemID(items, count - 1) == ui::kAboutCommand &&
-                        GetMenuItemID(items, count - 2) == ui::kCSemanticsCommand;
+    menuItemsPresent_ = count >= 3 && GetMenuItemID(items, count - 1) == ui::kAboutCommand &&
+                        GetMenuItemID(items, count - 3) == ui::kCSemanticsCommand;
     menuProbe_ = menuItemsPresent_ ? "read from the menu: present"
                                    : "read from the menu: absent";
     closeSystemMenu(menu);
@@ -575,21 +575,23 @@ void MonkeyRun::chooseAbout() {
   if (!closeBox(about)) throw RunFailure("the About box would not close");
 }
 
-// End selects the last item, About; Up the one above it, the C item.
+// End selects the last item, About; Up twice the C item, above the item of
+// data types and DLL commands.
 void MonkeyRun::toggleCSemantics() {
   const HWND menu = openSystemMenu();
   if (!menu) throw RunFailure("Alt+Space opened no system menu");
   pressKey(VK_END, false, false, false, 30ms);
   pressKey(VK_UP, false, false, false, 30ms);
+  pressKey(VK_UP, false, false, false, 30ms);
   pressKey(VK_RETURN, false, false, false, 50ms);
   if (!waitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 3000ms)) {
     closeSystemMenu(menu);
-    throw RunFailure("End, Up, Enter chose nothing on the system menu");
+    throw RunFailure("End, Up, Up, Enter chose nothing on the system menu");
   }
   ++cSemanticsToggles_;
   answerOrFail("choosing the C-semantics item");
   if (tavrin_->findTopLevel(L"#32770")) {
-    throw RunFailure("the item above About opened a box: it is not the C-semantics item");
+    throw RunFailure("the item two above About opened a box: it is not the C-semantics item");
   }
 }
 
