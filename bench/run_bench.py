@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times tavrin-convert against the Python peer on generated headers of 1, 4
 and 16 MB; C semantics (--values=c) against the hexadecimal reading on the
-same inputs, with the peak memory of each; and, under Wine, a conversion with
+same inputs, with the peak memory of each; the whole header (constants,
+data types and DLL commands) against the constants alone; and, under Wine, a conversion with
 VBScript.RegExp against that engine's own Execute. Run through bench/run.sh,
 which builds first."""
 import os
@@ -82,11 +83,30 @@ def c_semantics(paths):
     print("16 MB costs %.1f times what 1 MB costs" % (c_by_size[16] / c_by_size[1]))
 
 
+def declarations(paths):
+    """The whole header (constants, data types and DLL commands) against the
+    constants alone, both with C semantics."""
+    constants = [NATIVE, "--values=c", "--quiet", "--emit=constants"]
+    whole = [NATIVE, "--values=c", "--quiet", "--emit=constants,types,commands"]
+    print("\nnative tavrin-convert --values=c, --emit=constants,types,commands against"
+          " --emit=constants (best of %d runs)" % RUNS)
+    print("%6s %10s %12s %8s %10s %12s" % ("size", "whole s", "constants s", "ratio", "peak MiB", "peak/input"))
+    for size, path in paths:
+        both, peak = best_with_memory(whole, path)
+        alone, _ = best_with_memory(constants, path)
+        print("%4d MB %10.3f %12.3f %8.2f %10.1f %12.2f" %
+              (size, both, alone, both / alone, peak / MB, peak / os.path.getsize(path)))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
+    inputs = lambda: [(size, make("header-%dmb.h" % size, "--seed", "1", "--bytes", str(size * MB)))
+                      for size in (1, 4, 16)]
     if sys.argv[1:] == ["--c-semantics"]:  # that part alone, natively
-        c_semantics([(size, make("header-%dmb.h" % size, "--seed", "1", "--bytes", str(size * MB)))
-                     for size in (1, 4, 16)])
+        c_semantics(inputs())
+        return
+    if sys.argv[1:] == ["--declarations"]:  # that part alone, natively
+        declarations(inputs())
         return
     print("native tavrin-convert against Python re (best of %d runs)" % RUNS)
     print("%6s %10s %10s %12s %12s %8s" % ("size", "ours s", "peer s", "ours MB/s", "peer MB/s", "ratio"))
@@ -104,6 +124,7 @@ def main():
               (size, ours, peer, size / ours, size / peer, peer / ours))
     print("16 MB costs %.1f times what 1 MB costs" % (ours_by_size[16] / ours_by_size[1]))
     c_semantics(paths)
+    declarations(paths)
 
     if os.path.exists(VBSCRIPT_BENCH):
         path = make("defines-20000.h", "--seed", "2", "--definitions", "20000", "--bytes", str(MB))
