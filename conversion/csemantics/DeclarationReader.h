@@ -79,7 +79,8 @@ class DeclarationReader {
     // Whether the macro `name`, first in a declaration, may make it declare
     // a type where the declaration stands: a function-like macro
     // (DECLARE_HANDLE(name)), or an object-like one whose whole body is such
-    // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`).
+    // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`),
+    // or whose body begins with one of those (`#define X struct X`).
     virtual bool mayDeclareType(std::string_view name) = 0;
     // `tokens` with their macros expanded where they stand.
     virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;

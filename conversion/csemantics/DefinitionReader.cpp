@@ -655,6 +655,10 @@ const SdkTable& noSdkTable() {
   return kEmpty;
 }
 
+bool isTypeKeyword(std::string_view word) {
+  return word == "struct" || word == "union" || word == "enum" || word == "typedef";
+}
+
 // Reads the texts of a conversion in order, the prelude and then the source,
 // into one DefinitionList: their directives, and the enumerators of their
 // declarations.
@@ -708,10 +712,12 @@ class SourceReader final : public EnumerationReader::Handler,
     for (int step = 0; step < kMostAliasSteps; ++step) {
       const MacroDefinition* macro = macros_.find(name);
       if (macro == nullptr) {
-        return step > 0 && (name == "struct" || name == "union" || name == "enum" || name == "typedef");
+        return step > 0 && isTypeKeyword(name);
       }
       if (macro->functionLike) return true;
-      if (macro->body.size() != 1 || macro->body.front().kind != PpKind::Identifier) return false;
+      if (macro->body.empty() || macro->body.front().kind != PpKind::Identifier) return false;
+      // `#define RASCTRYINFO struct RASCTRYINFO`, which a body follows.
+      if (macro->body.size() > 1) return isTypeKeyword(macro->body.front().text);
       name = macro->body.front().text;
     }
     return false;
