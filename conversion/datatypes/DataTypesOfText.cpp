@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "csemantics/SdkRecordTypes.h"
 #include "csemantics/ValueFormatter.h"
 #include "datatypes/DataTypeWriter.h"
 #include "datatypes/EasyName.h"
@@ -183,6 +184,11 @@ class DataTypesWriter {
       out.name = written_.at(type);
       return out;
     }
+    // A record of the SDK's, written before the first data type that uses it.
+    if (const std::optional<std::string> name = sdkDataType(laid, 0)) {
+      out.name = *name;
+      return out;
+    }
     // A type of the SDK's or of another header's that no data type here
     // lays out: its bytes, of the compiler's size.
     out.name = std::string(easyTypeName(EasyType::Byte));
@@ -191,12 +197,87 @@ class DataTypesWriter {
     return out;
   }
 
+  // The data type of the SDK's record `laid`, written now if it was not:
+  // its name, or none where the table's members do not lay it out here (a
+  // bit-field, whose storage unit the table does not give, or a member of
+  // no known type), which the caller writes as bytes then.
+  std::optional<std::string> sdkDataType(const LaidType& laid, int depth) {
+    const auto* sdk = dynamic_cast<const csemantics::SdkRecordTypes*>(types_.fallback());
+    const csemantics::SdkRecord* record = sdk != nullptr ? sdk->recordOf(laid) : nullptr;
+    if (record == nullptr || laid.size == 0 || laid.size != record->size || depth > kMostSdkNesting) {
+      return std::nullopt;
+    }
+    // A tag and its typedef names share one list of members: one data type.
+    const csemantics::SdkMember* const key = record->members.data();
+    if (const auto done = sdkWritten_.find(key); done != sdkWritten_.end()) return done->second;
+    std::vector<CMember> members;
+    EasyNames memberNames;
+    for (const csemantics::SdkMember& member : record->members) {
+      const std::optional<csemantics::LaidMember> placed = sdk->findMember(laid, member.name);
+      if (member.bitWidth != 0 || !placed || placed->offset != member.offset) return fail(key);
+      CMember out;
+      const EasyNames::Taken name = memberNames.take(member.name);
+      out.name = name.name;
+      out.offset = member.offset;
+      out.remark = csemantics::joinRemarks({name.renamed ? member.name : std::string_view(), member.type});
+      // The member's type, through arrays of any dimensions.
+      LaidType type = placed->type;
+      std::uint64_t elements = 1;
+      while (type.kind == LaidType::Kind::Array && type.size != 0) {
+        const std::optional<LaidType> element = sdk->elementOf(type);
+        if (!element || element->size == 0 || type.size % element->size != 0) break;
+        out.dimensions.push_back(type.size / element->size);
+        elements *= type.size / element->size;
+        type = *element;
+      }
+      std::optional<std::string> typeName;
+      if (const std::optional<EasyType> basic = memberTypeOf(type)) {
+        typeName = std::string(easyTypeName(*basic));
+      } else if (type.kind == LaidType::Kind::Record) {
+        typeName = sdkDataType(type, depth + 1);
+      }
+      if (typeName && type.size * elements == member.size) {
+        out.typeName = *typeName;
+        out.elementSize = type.size;
+      } else {
+        // Its bytes, of the compiler's size.
+        out.typeName = std::string(easyTypeName(EasyType::Byte));
+        out.elementSize = 1;
+        out.dimensions.assign(1, member.size);
+      }
+      if (member.size == 0) return fail(key);
+      members.push_back(std::move(out));
+    }
+    // "struct tagRECT" is written TAGRECT's way: as its tag.
+    std::string_view cName = record->name;
+    std::string_view easyName = cName;
+    for (const std::string_view keyword : {"struct ", "union "}) {
+      if (easyName.starts_with(keyword)) easyName.remove_prefix(keyword.size());
+    }
+    const EasyNames::Taken name = names_.take(easyName);
+    sdkWritten_.emplace(key, name.name);
+    const std::string size = "sizeof " + std::to_string(record->size);
+    appendDataType(out_, name.name, csemantics::joinRemarks({cName, size}), planMembers(members, record->size));
+    ++summary_.written;
+    return name.name;
+  }
+
+  std::nullopt_t fail(const csemantics::SdkMember* key) {
+    sdkWritten_.emplace(key, std::nullopt);
+    return std::nullopt;
+  }
+
+  // How deep the SDK's records hold one another at most, here.
+  static constexpr int kMostSdkNesting = 64;
+
   Text& out_;
   const csemantics::DefinitionList& read_;
   const DeclaredTypes& types_;
   const std::vector<RecordOfText>& records_;
   std::unordered_map<Id, std::size_t> byType_;
   std::unordered_map<Id, std::string> written_;  // the data type each record was written as
+  // The SDK's records written, by their members; none for one that is not.
+  std::unordered_map<const csemantics::SdkMember*, std::optional<std::string>> sdkWritten_;
   EasyNames names_;
   csemantics::DeclarationsSummary summary_;
 };

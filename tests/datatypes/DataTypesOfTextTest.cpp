@@ -121,11 +121,26 @@ TEST(DataTypesOfTextTest, LaysRecordsOutAsTheCompilerDoes) {
        ".数据类型 NODE, , struct _NODE；sizeof 8；a list\n"
        "    .成员 next, 整数型, , , struct _NODE *；the next\n"
        "    .成员 v, 整数型, , , int\n"},
-      {"the SDK's records, which the text does not lay out, as their bytes (rc 8; sizeof 24)",
-       "typedef struct { POINT pt; RECT rc; } SDKREC;\n",
-       ".数据类型 SDKREC, , SDKREC；sizeof 24\n"
-       "    .成员 pt, 字节型, , \"8\", POINT\n"
-       "    .成员 rc, 字节型, , \"16\", RECT\n"},
+      {"the SDK's records, written before the first data type that uses them (rc 8, li 24, more 32; sizeof 48)",
+       "typedef struct { POINT pt; RECT rc; LARGE_INTEGER li; POINT more[2]; } SDKREC;\n",
+       ".数据类型 POINT, , POINT；sizeof 8\n"
+       "    .成员 x, 整数型, , , LONG\n"
+       "    .成员 y, 整数型, , , LONG\n"
+       ".数据类型 RECT, , RECT；sizeof 16\n"
+       "    .成员 left, 整数型, , , LONG\n"
+       "    .成员 top, 整数型, , , LONG\n"
+       "    .成员 right, 整数型, , , LONG\n"
+       "    .成员 bottom, 整数型, , , LONG\n"
+       ".数据类型 LARGE_INTEGER_u, , union _LARGE_INTEGER.u；sizeof 8\n"
+       "    .成员 LowPart, 整数型, , , DWORD\n"
+       "    .成员 HighPart, 整数型, , , LONG\n"
+       ".数据类型 LARGE_INTEGER, , LARGE_INTEGER；sizeof 8\n"
+       "    .成员 u, LARGE_INTEGER_u, , , union _LARGE_INTEGER.u；共用体：LowPart、u、QuadPart、HighPart\n"
+       ".数据类型 SDKREC, , SDKREC；sizeof 48\n"
+       "    .成员 pt, POINT, , , POINT\n"
+       "    .成员 rc, RECT, , , RECT\n"
+       "    .成员 li, LARGE_INTEGER, , , LARGE_INTEGER\n"
+       "    .成员 more, POINT, , \"2\", POINT [2]\n"},
       {"a tag alone names the data type; a flexible array member adds nothing (sizeof 4)",
        "struct VAR { int n; char data[]; };\n",
        ".数据类型 VAR, , struct VAR；sizeof 4\n"
