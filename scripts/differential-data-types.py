@@ -57,9 +57,9 @@ _SUMMARY = re.compile(r"(\d+) data types written, (\d+) not written(?: \(([^)]*)
 def sdk_unit_text():
     """The unit that the SDK table is made of: its headers, in its order."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate-sdk-table.py")
-    spec = importlib.util.spec_from_file_location("generate_sdk_table", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("generate_sdk_table", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.header_text()
 
 
@@ -118,8 +118,9 @@ def convert(tavrin, path):
     return done.returncode, done.stdout, done.stderr.decode("utf-8", errors="replace")
 
 
-def compare(path, layouts, names, output, figures):
-    """Adds the header's figures: `names` are the C names of its records."""
+def compare(path, layouts, output, figures):
+    """Adds the figures of the header's data types (tavrin's `output`); the
+    ids of the compiler's records that they write."""
     data_types = read_data_types(output)
     if isinstance(data_types, str):
         figures.wrong.append(f"{path}: {data_types}")
@@ -206,7 +207,7 @@ def main():
         if status != 0:
             figures.wrong.append(f"{path}: tavrin-convert exited with {status}: {stderr[-500:]}")
             continue
-        written = compare(path, layouts, records, output, figures)
+        written = compare(path, layouts, output, figures)
         summary = _SUMMARY.search(stderr)
         if summary and summary.group(3):
             for part in summary.group(3).split(", "):
