@@ -141,6 +141,23 @@ TEST(DataTypesOfTextTest, LaysRecordsOutAsTheCompilerDoes) {
        "    .成员 rc, RECT, , , RECT\n"
        "    .成员 li, LARGE_INTEGER, , , LARGE_INTEGER\n"
        "    .成员 more, POINT, , \"2\", POINT [2]\n"},
+      {"an SDK record with bit-fields, whose storage units the table does not give: bytes, here one alternative of a union (e 4; sizeof 12)",
+       "typedef struct { char c; LDT_ENTRY e; } HASLDT;\n",
+       ".数据类型 LDT_ENTRY_HighWord_Bytes, , struct _LDT_ENTRY.HighWord.Bytes；sizeof 4\n"
+       "    .成员 BaseMid, 字节型, , , BYTE\n"
+       "    .成员 Flags1, 字节型, , , BYTE\n"
+       "    .成员 Flags2, 字节型, , , BYTE\n"
+       "    .成员 BaseHi, 字节型, , , BYTE\n"
+       ".数据类型 LDT_ENTRY_HighWord, , struct _LDT_ENTRY.HighWord；sizeof 4\n"
+       "    .成员 Bytes, LDT_ENTRY_HighWord_Bytes, , , struct _LDT_ENTRY.HighWord.Bytes；共用体：Bytes、Bits\n"
+       ".数据类型 LDT_ENTRY, , LDT_ENTRY；sizeof 8\n"
+       "    .成员 LimitLow, 短整数型, , , WORD\n"
+       "    .成员 BaseLow, 短整数型, , , WORD\n"
+       "    .成员 HighWord, LDT_ENTRY_HighWord, , , struct _LDT_ENTRY.HighWord\n"
+       ".数据类型 HASLDT, , HASLDT；sizeof 12\n"
+       "    .成员 c, 字节型, , , char\n"
+       "    .成员 填充1, 字节型, , \"3\"\n"
+       "    .成员 e, LDT_ENTRY, , , LDT_ENTRY\n"},
       {"a tag alone names the data type; a flexible array member adds nothing (sizeof 4)",
        "struct VAR { int n; char data[]; };\n",
        ".数据类型 VAR, , struct VAR；sizeof 4\n"
