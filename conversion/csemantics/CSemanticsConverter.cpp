@@ -651,7 +651,9 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
                                  ReadingSummary& reading, const DeclarationsUse& alsoUse) {
-  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath);
+  // What else is made of the reading needs the source's records as written.
+  const DefinitionList definitions =
+      readDefinitions(source, sdk, prelude, headers, sourcePath, KeptDeclarations{static_cast<bool>(alsoUse)});
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines

@@ -139,6 +139,7 @@ class DeclarationParser {
         // On a typedef, `aligned` sets the alignment: it may lower it too.
         if (attributes.aligned != 0) type = types_.withAlignment(type, attributes.aligned);
         types_.name(declarator.name, type);
+        if (specifiers.recordBody && type == specifiers.type) keepTypedefName(type, declarator.name);
       }
       if (at(Punct::Assign)) {
         // An initializer, to the `,` or `;` after it.
@@ -166,6 +167,40 @@ class DeclarationParser {
     }
     pos_ = close + 1;
     return true;
+  }
+
+  // The records kept for what is made of them besides their layouts
+  // (DeclarationReader::keepRecords), or null.
+  std::vector<RecordOfText>* kept() const { return reader_.records_; }
+
+  // Where `token` stands in the text whose records are kept.
+  std::size_t placeOf(const PpToken& token) const {
+    const std::string_view text = reader_.recordsText_;
+    const char* at = token.text.data();
+    if (at == nullptr || at < text.data() || at >= text.data() + text.size()) return RecordOfText::kNoPlace;
+    return static_cast<std::size_t>(at - text.data());
+  }
+
+  // The tokens [begin, end) as C writes them, but `skip`: a space between
+  // two words and after a comma, none elsewhere ("struct _X *", "[32]").
+  std::string spell(std::size_t begin, std::size_t end, std::size_t skip = SIZE_MAX) const {
+    std::string out;
+    bool wordBefore = false;
+    for (std::size_t i = begin; i < end && i < tokens_.size(); ++i) {
+      if (i == skip) continue;
+      const PpToken& token = tokens_[i];
+      const bool word = token.kind == PpKind::Identifier || token.kind == PpKind::Number;
+      if (!out.empty() && ((word && wordBefore) || out.back() == ',')) out += ' ';
+      out += token.spelling();
+      wordBefore = word;
+    }
+    return out;
+  }
+
+  void keepTypedefName(Id type, std::string_view name) {
+    std::vector<RecordOfText>* records = kept();
+    if (records == nullptr || records->empty() || records->back().type != type) return;
+    records->back().typedefNames.emplace_back(name);
   }
 
   bool expectEnd() {
@@ -345,6 +380,7 @@ class DeclarationParser {
 
   // `struct` or `union`, its attributes, tag and body.
   Id record(bool isUnion, Specifiers& specifiers, int depth) {
+    const std::size_t keyword = pos_;
     Attributes attributes;
     std::string_view tag;
     if (!attributesAndTag(attributes, tag)) return kNone;
@@ -361,25 +397,49 @@ class DeclarationParser {
     const Id id = types_.recordForBody(isUnion, tag);
     const std::size_t close = match_[pos_];
     ++pos_;
+    std::vector<RecordOfText::Member> spelled;
     while (pos_ < close) {
       if (at(Punct::Semicolon)) {
         ++pos_;
         continue;
       }
-      if (!member(id, depth, close)) return kNone;
+      if (!member(id, depth, close, kept() != nullptr ? &spelled : nullptr)) return kNone;
     }
     pos_ = close + 1;
     if (!this->attributes(attributes)) return kNone;
     if (attributes.declspecAlign) (void)types_.compilersDiffer(id);
     types_.complete(id, RecordShape{isUnion, attributes.packed, reader_.pack_, attributes.aligned});
     specifiers.recordBody = true;
+    if (std::vector<RecordOfText>* records = kept()) {
+      RecordOfText record;
+      record.type = id;
+      record.tag = std::string(tag);
+      record.place = placeOf(tokens_[keyword]);
+      record.nested = depth > 0;
+      record.members = std::move(spelled);
+      records->push_back(std::move(record));
+    }
     return id;
   }
 
   // One member declaration, through its `;`.
-  bool member(Id record, int depth, std::size_t close) {
+  // `spelled`, if not null, gets each member's type as the text writes it.
+  bool member(Id record, int depth, std::size_t close, std::vector<RecordOfText::Member>* spelled) {
     Specifiers specifiers;
+    const std::size_t begin = pos_;
     if (!declarationSpecifiers(specifiers, depth + 1) || specifiers.isTypedef) return false;
+    std::string specifierText;
+    if (spelled != nullptr) {
+      // A record's body is spelt by its keyword and tag.
+      const std::vector<RecordOfText>& records = *kept();
+      if (specifiers.recordBody && !records.empty() && records.back().type == specifiers.type) {
+        const std::optional<DeclaredTypes::RecordFacts> facts = types_.recordFacts(specifiers.type);
+        specifierText = facts && facts->isUnion ? "union" : "struct";
+        if (!records.back().tag.empty()) specifierText += " " + records.back().tag;
+      } else {
+        specifierText = spell(begin, pos_);
+      }
+    }
     if (at(Punct::Semicolon)) {
       // An anonymous structure or union: its members are found through this
       // one. So is a structure or union named without a declarator, with its
@@ -391,6 +451,7 @@ class DeclarationParser {
       const LaidType::Kind kind = types_.laid(specifiers.type).kind;
       if (kind == LaidType::Kind::Record && !types_.isIncompleteRecord(specifiers.type)) {
         types_.addMember(record, {}, specifiers.type, shapeOf(specifiers.attributes));
+        if (spelled != nullptr) spelled->push_back({specifierText, placeOf(tokens_[begin])});
       } else if (kind == LaidType::Kind::Record || kind == LaidType::Kind::Other) {
         return false;
       }
@@ -400,7 +461,9 @@ class DeclarationParser {
     while (true) {
       Declarator declarator;
       declarator.type = specifiers.type;
+      const std::size_t declaratorBegin = pos_;
       if (!at(Punct::Colon) && !readDeclarator(specifiers.type, declarator, depth + 1)) return false;
+      const std::size_t declaratorEnd = pos_;
       FieldShape shape = shapeOf(specifiers.attributes);
       if (at(Punct::Colon)) {
         ++pos_;
@@ -423,6 +486,16 @@ class DeclarationParser {
       Id type = declarator.type;
       if (specifiers.attributes.declspecAlign || own.declspecAlign) type = types_.compilersDiffer(type);
       types_.addMember(record, declarator.name, type, shape);
+      if (spelled != nullptr) {
+        // The declarator without its name.
+        std::size_t name = SIZE_MAX;
+        for (std::size_t i = declaratorBegin; i < declaratorEnd && !declarator.name.empty(); ++i) {
+          if (tokens_[i].kind == PpKind::Identifier && tokens_[i].text.data() == declarator.name.data()) name = i;
+        }
+        const std::string rest = spell(declaratorBegin, declaratorEnd, name);
+        const PpToken& placed = name != SIZE_MAX ? tokens_[name] : tokens_[begin];
+        spelled->push_back({rest.empty() ? specifierText : specifierText + " " + rest, placeOf(placed)});
+      }
       if (at(Punct::Comma)) {
         ++pos_;
         continue;
@@ -598,11 +671,15 @@ void DeclarationReader::end(bool readPast) {
     const bool typedefFirst = !kept_.empty() && isWord(kept_.front(), "typedef");
     std::vector<PpToken> unexpanded;
     if (typedefFirst) unexpanded = kept_;
+    const std::size_t recordsBefore = records_ != nullptr ? records_->size() : 0;
     const auto parse = [&](std::vector<PpToken> tokens) {
       Result<std::vector<PpToken>> expanded = handler_->expand(std::move(tokens));
       types_->setDoubtful(handler_->uncertain() || packDoubtful_ || doubtfulPushes_ > 0);
       const bool read = expanded && DeclarationParser(*this, expanded.value()).read();
       types_->setDoubtful(false);
+      // The records of a declaration that is read past are not kept: it may
+      // be read again, and the compiler would not take it as it is.
+      if (!read && records_ != nullptr) records_->resize(recordsBefore);
       return read;
     };
     readPast = !parse(std::move(kept_));

@@ -53,6 +53,24 @@ namespace tavrin::csemantics {
 
 class SdkTable;
 
+// A structure or union that the text itself declares with a body, as the
+// text writes it, for what is made of its records besides their layouts.
+// Places are offsets in the text read, or kNoPlace where a macro's
+// expansion made the token.
+struct RecordOfText {
+  static constexpr std::size_t kNoPlace = SIZE_MAX;
+  DeclaredTypes::Id type = DeclaredTypes::kNone;
+  std::string tag;                        // empty: none
+  std::vector<std::string> typedefNames;  // the typedefs whose type is the record itself
+  std::size_t place = kNoPlace;           // of its `struct` or `union`
+  bool nested = false;                    // declared inside another record's body
+  struct Member {
+    std::string cType;  // as written, without the member's name: "WCHAR [32]", "struct _X *"
+    std::size_t place = kNoPlace;  // of its name (or its type, for an anonymous member)
+  };
+  std::vector<Member> members;  // one for each of the record's members in DeclaredTypes
+};
+
 class DeclarationReader {
  public:
   class Handler {
@@ -61,7 +79,8 @@ class DeclarationReader {
     // Whether the macro `name`, first in a declaration, may make it declare
     // a type where the declaration stands: a function-like macro
     // (DECLARE_HANDLE(name)), or an object-like one whose whole body is such
-    // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`).
+    // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`),
+    // or whose body begins with one of those (`#define X struct X`).
     virtual bool mayDeclareType(std::string_view name) = 0;
     // `tokens` with their macros expanded where they stand.
     virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;
@@ -96,6 +115,15 @@ class DeclarationReader {
   // poppack.h push and pop the packing as their pragmas do, and true is
   // returned for them, which are then not read.
   bool include(std::string_view header);
+
+  // While set, each record that a body declares is added to `records` in
+  // the order their bodies close (a nested one before the one that holds
+  // it), with the typedef names that name it; null: none are kept.
+  // `text` is the text whose offsets the places are.
+  void keepRecords(std::vector<RecordOfText>* records, std::string_view text) {
+    records_ = records;
+    recordsText_ = text;
+  }
 
   // Declarations read past so far.
   [[nodiscard]] std::size_t readPast() const { return readPast_; }
@@ -147,6 +175,8 @@ class DeclarationReader {
   std::size_t doubtfulPushes_ = 0;
   // A pack directive, and whether it stands in such a group.
   void changePack(bool push, bool pop, std::optional<std::uint32_t> value, std::string name);
+  std::vector<RecordOfText>* records_ = nullptr;
+  std::string_view recordsText_;
   // Nodes made for the SDK table's type names, by name.
   std::unordered_map<std::string, DeclaredTypes::Id> sdkTypes_;
 

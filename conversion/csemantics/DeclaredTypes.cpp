@@ -457,6 +457,36 @@ std::optional<LaidMember> DeclaredTypes::memberElsewhere(const Record& record, s
   return std::nullopt;
 }
 
+std::optional<DeclaredTypes::RecordFacts> DeclaredTypes::recordFacts(Id type) const {
+  if (type >= nodes_.size() || !isOwnRecord(nodes_[type])) return std::nullopt;
+  const Record& record = records_[nodes_[type].record];
+  RecordFacts facts;
+  facts.isUnion = record.isUnion;
+  facts.hasTag = record.hasTag;
+  facts.laidOut = record.complete && record.laidOut;
+  facts.size = facts.laidOut ? record.size : 0;
+  facts.align = facts.laidOut ? record.align : 0;
+  facts.memberCount = record.members.size();
+  return facts;
+}
+
+DeclaredTypes::MemberFacts DeclaredTypes::memberFacts(Id record, std::size_t index) const {
+  const Member& member = records_[nodes_[record].record].members[index];
+  return {member.name, member.type, member.isBitField, member.width, member.offset, member.bitOffset};
+}
+
+std::optional<DeclaredTypes::ArrayFacts> DeclaredTypes::arrayFacts(Id type) const {
+  if (type >= nodes_.size()) return std::nullopt;
+  const Node& node = nodes_[type];
+  if (node.kind != LaidType::Kind::Array || node.foreign != UINT32_MAX) return std::nullopt;
+  ArrayFacts facts;
+  facts.element = node.element;
+  facts.flexible = node.flexible;
+  const LaidType element = laid(node.element);
+  if (!node.flexible && node.size != 0 && element.size != 0) facts.count = node.size / element.size;
+  return facts;
+}
+
 std::optional<LaidType> DeclaredTypes::elementOf(const LaidType& array) const {
   if (array.owner != this || array.ref >= nodes_.size()) return std::nullopt;
   const Node& node = nodes_[array.ref];

@@ -87,6 +87,38 @@ class DeclaredTypes final : public TypeLookup {
   [[nodiscard]] bool isIncompleteRecord(Id type) const;
   [[nodiscard]] bool isRecordWithoutTag(Id type) const;
 
+  // A record of this table's own read back, as it was laid out: for those
+  // who write the text's records in another language.
+  struct RecordFacts {
+    bool isUnion = false;
+    bool hasTag = false;
+    bool laidOut = false;  // its body is read and its layout known
+    std::uint64_t size = 0;
+    std::uint32_t align = 0;
+    std::size_t memberCount = 0;
+  };
+  struct MemberFacts {
+    std::string_view name;  // empty: an anonymous structure or union
+    Id type = kNone;
+    bool isBitField = false;
+    std::uint32_t width = 0;
+    std::uint64_t offset = 0;     // bytes; a bit-field's storage unit
+    std::uint32_t bitOffset = 0;  // bit-fields: in the unit at `offset`
+  };
+  struct ArrayFacts {
+    Id element = kNone;
+    std::uint64_t count = 0;  // 0 when not known
+    bool flexible = false;    // a flexible array member's `[]`
+  };
+  // The record `type` is, when it is one of this table's own and not one
+  // that another lookup stands for.
+  [[nodiscard]] std::optional<RecordFacts> recordFacts(Id type) const;
+  // The member `index` (below memberCount) of the record `record`, in
+  // declaration order; its placement only where the record is laid out.
+  [[nodiscard]] MemberFacts memberFacts(Id record, std::size_t index) const;
+  // The array `type` is, when it is an array of this table's own.
+  [[nodiscard]] std::optional<ArrayFacts> arrayFacts(Id type) const;
+
   // While set, what is declared has no layout: the declarations stand in a
   // group whose condition has no value, and may not be the compiler's.
   void setDoubtful(bool doubtful) { doubtful_ = doubtful; }

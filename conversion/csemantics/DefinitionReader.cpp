@@ -216,6 +216,13 @@ std::string DefinitionList::commentOf(const DeclaredObject& object) const {
   return joinComments(lexer.takeComments());
 }
 
+std::string DefinitionList::commentAt(std::size_t place) const {
+  if (place >= sourceText_.size()) return {};
+  PpLexer lexer(sourceText_, place, true, true);
+  lexer.skipToLineEnd();
+  return joinComments(lexer.takeComments());
+}
+
 std::string DefinitionList::commentOf(const Enumerator& enumerator) const {
   const std::string_view text = enumerator.fromSource ? sourceText_ : std::string_view(*prelude_);
   const std::size_t offset = enumerator.place;
@@ -265,6 +272,7 @@ class DefinitionCollector {
   [[nodiscard]] const DefinitionList& list() const { return list_; }
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
   [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
+  [[nodiscard]] std::vector<RecordOfText>& records() { return list_.records_; }
   [[nodiscard]] TokenStore& tokens() { return list_.tokens_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
@@ -647,6 +655,10 @@ const SdkTable& noSdkTable() {
   return kEmpty;
 }
 
+bool isTypeKeyword(std::string_view word) {
+  return word == "struct" || word == "union" || word == "enum" || word == "typedef";
+}
+
 // Reads the texts of a conversion in order, the prelude and then the source,
 // into one DefinitionList: their directives, and the enumerators of their
 // declarations.
@@ -654,8 +666,10 @@ class SourceReader final : public EnumerationReader::Handler,
                            public ConstantObjectReader::Handler,
                            public DeclarationReader::Handler {
  public:
-  SourceReader(DefinitionCollector& collector, const SdkTable& sdk, const HeaderSearch* headers)
-      : collector_(collector),
+  SourceReader(DefinitionCollector& collector, const SdkTable& sdk, const HeaderSearch* headers,
+               KeptDeclarations keep)
+      : keep_(keep),
+        collector_(collector),
         sdk_(sdk),
         headers_(headers),
         macros_(collector.list(), sdk),
@@ -698,10 +712,12 @@ class SourceReader final : public EnumerationReader::Handler,
     for (int step = 0; step < kMostAliasSteps; ++step) {
       const MacroDefinition* macro = macros_.find(name);
       if (macro == nullptr) {
-        return step > 0 && (name == "struct" || name == "union" || name == "enum" || name == "typedef");
+        return step > 0 && isTypeKeyword(name);
       }
       if (macro->functionLike) return true;
-      if (macro->body.size() != 1 || macro->body.front().kind != PpKind::Identifier) return false;
+      if (macro->body.empty() || macro->body.front().kind != PpKind::Identifier) return false;
+      // `#define RASCTRYINFO struct RASCTRYINFO`, which a body follows.
+      if (macro->body.size() > 1) return isTypeKeyword(macro->body.front().text);
       name = macro->body.front().text;
     }
     return false;
@@ -782,6 +798,12 @@ class SourceReader final : public EnumerationReader::Handler,
   // The value of an enumerator's initializer where it stands.
   Result<std::int64_t> enumeratorValue(std::vector<PpToken> initializer);
 
+  // The source's records are kept while it is read, not its headers'.
+  void keepRecordsOf(std::string_view text, bool fromSource) {
+    declarations_.keepRecords(keep_.records && fromSource ? &collector_.records() : nullptr, text);
+  }
+
+  KeptDeclarations keep_;
   DefinitionCollector& collector_;
   const SdkTable& sdk_;
   const HeaderSearch* headers_;
@@ -1316,6 +1338,7 @@ void SourceReader::readIncluded(File& file, const std::string& path) {
   --depth_;
   text_ = text;
   fromSource_ = fromSource;
+  keepRecordsOf(text_, fromSource_);
   groups_ = std::move(groups);
   file_ = includer;
   path_ = std::move(includerPath);
@@ -1336,6 +1359,7 @@ void SourceReader::pragma(PpLexer& lexer) {
 void SourceReader::readText(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
   text_ = text;
   fromSource_ = fromSource;
+  keepRecordsOf(text_, fromSource_);
   groups_ = ConditionalGroups();
   const std::size_t readPastAtStart = declarations_.readPast();
   PpLexer lexer(text, 0, true, false);
@@ -1484,7 +1508,7 @@ Text conditionReason(Phrase which, std::size_t line) {
 DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }
 
 DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude,
-                               const HeaderSearch* headers, std::string_view sourcePath) {
+                               const HeaderSearch* headers, std::string_view sourcePath, KeptDeclarations keep) {
   SplicedText spliced = spliceLines(source);
   SplicedText splicedPrelude = spliceLines(prelude);
   // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
@@ -1498,7 +1522,7 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   const std::size_t expected = std::min(countDefines(text), text.size() / 10 + 1);
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy), sdk);
-  SourceReader reader(collector, sdk, headers);
+  SourceReader reader(collector, sdk, headers, keep);
   reader.read(collector.preludeText(), splicedPrelude.splices, false, {});
   reader.read(text, splices, true, sourcePath);
   return collector.take();

@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "csemantics/CValue.h"
+#include "csemantics/DeclarationReader.h"
 #include "csemantics/DeclaredTypes.h"
 #include "csemantics/SdkRecordTypes.h"
 #include "csemantics/MacroDefinition.h"
@@ -207,6 +208,12 @@ struct NameState {
   std::size_t index = 0;
 };
 
+// What the reader keeps of the source's declarations besides what its
+// constants need, each only when asked for.
+struct KeptDeclarations {
+  bool records = false;  // structures and unions, as written (DefinitionList::records)
+};
+
 // The definitions of a source in source order, with a lookup of the
 // definition each name has. It owns the spliced text when splicing had to
 // copy it, and otherwise views the source, which must then outlive it.
@@ -253,6 +260,13 @@ class DefinitionList {
   // layouts: while the list is read, those declared so far; behind them,
   // the SDK table's types and records (SdkRecordTypes.h).
   [[nodiscard]] const DeclaredTypes& types() const { return *types_; }
+  // The structures and unions that the source declares with a body, in the
+  // groups taken, in the order their bodies close; empty unless the reading
+  // was asked to keep them (KeptDeclarations).
+  [[nodiscard]] const std::vector<RecordOfText>& records() const { return records_; }
+  // The comments on the source's line from `place` (a RecordOfText's) to
+  // its end, joined on one line; "" for kNoPlace.
+  [[nodiscard]] std::string commentAt(std::size_t place) const;
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
@@ -291,6 +305,7 @@ class DefinitionList {
   std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
+  std::vector<RecordOfText> records_;
   std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
@@ -334,7 +349,7 @@ class DefinitionList {
 // which `#include "x.h"` looks first ("" for none: the current folder).
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk,
                                              std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
-                                             std::string_view sourcePath = {});
+                                             std::string_view sourcePath = {}, KeptDeclarations keep = {});
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
 
 // Why what stands in a group whose condition on `line` has no value has

@@ -56,6 +56,15 @@ class SdkRecordTypes final : public TypeLookup {
   SdkRecordTypes(const SdkRecordTypes&) = delete;  // LaidTypes point at their lookup
   SdkRecordTypes& operator=(const SdkRecordTypes&) = delete;
 
+  // The table's record that `type` is, when it is a record this lookup
+  // made; null otherwise.
+  [[nodiscard]] const SdkRecord* recordOf(const LaidType& type) const {
+    if (type.owner != this || type.kind != LaidType::Kind::Record || type.ref >= sdk_.records().size()) {
+      return nullptr;
+    }
+    return &sdk_.records()[type.ref];
+  }
+
   // TypeLookup
   [[nodiscard]] std::optional<LaidType> findType(std::string_view name) const override;
   [[nodiscard]] std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const override;

@@ -1,5 +1,31 @@
 // DataTypesOfText: the data types (.数据类型) of the structures and unions
 // that a text declares with a body, in the groups the compiler takes.
+//
+//   typedef struct _ITEM { char c; WCHAR name[2]; POINT pt; } ITEM;
+//     -> .数据类型 POINT, , POINT；sizeof 8            (the SDK's, written first)
+//            .成员 x, 整数型, , , LONG
+//            .成员 y, 整数型, , , LONG
+//        .数据类型 ITEM, , struct _ITEM；sizeof 16
+//            .成员 c, 字节型, , , char
+//            .成员 填充1, 字节型, , "1"
+//            .成员 name, 短整数型, , "2", WCHAR [2]
+//            .成员 填充2, 字节型, , "2"
+//            .成员 pt, POINT, , , POINT
+//
+// Each record of the text with a layout gives one data type, named by its
+// typedef name where it has one and by its tag otherwise, with the C name,
+// its size and the comment on its line in the remark. Its members lie where
+// the compiler puts them (MemberPlan.h): fillers in the holes, bit-fields by
+// their storage units, union alternatives as one member, anonymous members
+// flattened into their owner. A member of a record type refers to that
+// record's data type, which comes first: a record of the text's own, one
+// that no name of its own names under a name made of its owner's and the
+// member's (ITEM_u), or a record of the SDK's that the text does not declare.
+// Names that Easy Language would refuse are made legal (EasyName.h), with the
+// C name in the remark. A record without a layout here (a member of an
+// incomplete or unknown type, a packing that may not be the compiler's) is
+// not written, and the summary counts it under its reason: never a size or
+// an offset that is not the compiler's.
 #pragma once
 
 #include "csemantics/CSemanticsConverter.h"
@@ -9,7 +35,8 @@
 namespace tavrin::datatypes {
 
 // Appends the data types of `read`'s own records to `out`, and says what
-// became of each record.
+// became of each record. `read` must have kept its records
+// (KeptDeclarations::records); without them, nothing is written.
 csemantics::DeclarationsSummary appendDataTypes(Text& out, const csemantics::DefinitionList& read);
 
 }  // namespace tavrin::datatypes
