@@ -650,8 +650,8 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 // gone when this returns, before the parts are joined.
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
-                                 ReadingSummary& reading, const DeclarationsUse& alsoUse) {
-  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath);
+                                 ReadingSummary& reading, const DeclarationsUse& alsoUse, bool keepFunctions) {
+  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath, keepFunctions);
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
@@ -693,10 +693,10 @@ std::size_t DeclarationsSummary::notWrittenCount() const {
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
-                                 const DeclarationsUse& alsoUse) {
+                                 const DeclarationsUse& alsoUse, bool keepFunctions) {
   ReadingSummary reading;
-  std::vector<Lines> lines =
-      writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath, reading, alsoUse);
+  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath,
+                                           reading, alsoUse, alsoUse && keepFunctions);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;

@@ -266,6 +266,7 @@ class DefinitionCollector {
   [[nodiscard]] ReadingSummary& summary() { return list_.summary_; }
   [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
   [[nodiscard]] TokenStore& tokens() { return list_.tokens_; }
+  [[nodiscard]] std::vector<FunctionDeclaration>& functions() { return list_.functions_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -720,6 +721,38 @@ class SourceReader final : public EnumerationReader::Handler,
     ++generation_;
     return true;
   }
+  std::uint32_t lineAt(std::size_t offset) override {
+    offset = std::min(offset, sourceText_.size());
+    if (offset < lineCountedTo_) {
+      lineCountedTo_ = 0;
+      linesBefore_ = 1;
+    }
+    linesBefore_ += countLineEnds(sourceText_.substr(lineCountedTo_, offset - lineCountedTo_));
+    lineCountedTo_ = offset;
+    const std::size_t splices =
+        sourceSplices_ == nullptr
+            ? 0
+            : static_cast<std::size_t>(std::upper_bound(sourceSplices_->begin(), sourceSplices_->end(), offset) -
+                                       sourceSplices_->begin());
+    return static_cast<std::uint32_t>(linesBefore_ + splices);
+  }
+  std::string commentAfter(std::size_t offset, bool ownLineEnd) override {
+    if (offset >= sourceText_.size()) return {};
+    PpLexer lexer(sourceText_, offset, true, true);
+    (void)lexer.next();  // the token itself
+    if (!ownLineEnd) {
+      lexer.skipToLineEnd();
+      return joinComments(lexer.takeComments());
+    }
+    for (PpToken token = lexer.next(); token.kind != PpKind::Newline && token.kind != PpKind::End;
+         token = lexer.next()) {
+      if (!token.is(",") && !token.is(")") && !token.is(";")) return {};
+    }
+    return joinComments(lexer.takeComments());
+  }
+
+  // Keeps the source's functions (FunctionDeclaration.h) from here on.
+  void keepFunctions() { declarations_.keepFunctions(&collector_.functions()); }
 
  private:
   // A file's text as the reader keeps it, and what the reader learnt of it.
@@ -828,6 +861,12 @@ class SourceReader final : public EnumerationReader::Handler,
   // with none, no macro can make an enumeration between declarations.
   std::size_t enumMacros_ = 0;
   std::size_t generation_ = 0;
+  // The source's own text, where the functions kept stand, and what
+  // lineAt counted of it.
+  std::string_view sourceText_;
+  const std::vector<std::size_t>* sourceSplices_ = nullptr;
+  std::size_t lineCountedTo_ = 0;
+  std::size_t linesBefore_ = 1;
   bool mayMakeEnumeration(const MacroDefinition& macro);
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
   // In the skipped lines of a chain of defaults: the token before, the tag
@@ -1316,6 +1355,7 @@ void SourceReader::readIncluded(File& file, const std::string& path) {
   --depth_;
   text_ = text;
   fromSource_ = fromSource;
+  declarations_.setOwnText(depth_ == 0 && fromSource_);
   groups_ = std::move(groups);
   file_ = includer;
   path_ = std::move(includerPath);
@@ -1336,6 +1376,11 @@ void SourceReader::pragma(PpLexer& lexer) {
 void SourceReader::readText(std::string_view text, const std::vector<std::size_t>& splices, bool fromSource) {
   text_ = text;
   fromSource_ = fromSource;
+  if (depth_ == 0 && fromSource) {
+    sourceText_ = text;
+    sourceSplices_ = &splices;
+  }
+  declarations_.setOwnText(depth_ == 0 && fromSource);
   groups_ = ConditionalGroups();
   const std::size_t readPastAtStart = declarations_.readPast();
   PpLexer lexer(text, 0, true, false);
@@ -1484,7 +1529,7 @@ Text conditionReason(Phrase which, std::size_t line) {
 DefinitionList readDefinitions(std::string_view source) { return readDefinitions(source, noSdkTable()); }
 
 DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std::string_view prelude,
-                               const HeaderSearch* headers, std::string_view sourcePath) {
+                               const HeaderSearch* headers, std::string_view sourcePath, bool keepFunctions) {
   SplicedText spliced = spliceLines(source);
   SplicedText splicedPrelude = spliceLines(prelude);
   // A definition keeps its place in 32 bits: a text of 4 GiB or more is read
@@ -1499,6 +1544,7 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy), sdk);
   SourceReader reader(collector, sdk, headers);
+  if (keepFunctions) reader.keepFunctions();
   reader.read(collector.preludeText(), splicedPrelude.splices, false, {});
   reader.read(text, splices, true, sourcePath);
   return collector.take();

@@ -68,6 +68,7 @@
 
 #include "csemantics/CValue.h"
 #include "csemantics/DeclaredTypes.h"
+#include "csemantics/FunctionDeclaration.h"
 #include "csemantics/SdkRecordTypes.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
@@ -253,6 +254,9 @@ class DefinitionList {
   // layouts: while the list is read, those declared so far; behind them,
   // the SDK table's types and records (SdkRecordTypes.h).
   [[nodiscard]] const DeclaredTypes& types() const { return *types_; }
+  // The functions that the source itself declares at file scope, in source
+  // order, each name once; read only where asked (readDefinitions).
+  [[nodiscard]] const std::vector<FunctionDeclaration>& functions() const { return functions_; }
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
@@ -291,6 +295,7 @@ class DefinitionList {
   std::vector<Range> ranges_;  // of each enumeration's values
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
+  std::vector<FunctionDeclaration> functions_;
   std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
@@ -332,9 +337,11 @@ class DefinitionList {
 // but gives no line of its own. `headers` finds what `#include` names
 // (none is read without it); `sourcePath` is the source's own file, beside
 // which `#include "x.h"` looks first ("" for none: the current folder).
+// With `keepFunctions`, the source's prototypes are read and kept too
+// (functions()); without it they cost no more than their tokens.
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk,
                                              std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
-                                             std::string_view sourcePath = {});
+                                             std::string_view sourcePath = {}, bool keepFunctions = false);
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source);
 
 // Why what stands in a group whose condition on `line` has no value has
