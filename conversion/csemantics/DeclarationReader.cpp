@@ -88,7 +88,8 @@ std::string spell(const PpToken* begin, const PpToken* end) {
   for (const PpToken* token = begin; token != end; ++token) {
     const bool tight = token->is(Punct::RightParen) || token->is(Punct::RightBracket) || token->is(Punct::Comma) ||
                        token->is(Punct::LeftBracket) ||
-                       (before != nullptr && (before->is(Punct::LeftParen) || before->is(Punct::LeftBracket)));
+                       (before != nullptr && (before->is(Punct::LeftParen) || before->is(Punct::LeftBracket) ||
+                                              (before->is(Punct::Star) && token->is(Punct::Star))));
     if (!out.empty() && !tight) out += ' ';
     out += token->spelling();
     before = token;
@@ -437,6 +438,9 @@ class DeclarationParser {
     Attributes attributes;
     std::string_view tag;
     if (!attributesAndTag(attributes, tag)) return kNone;
+    // A calling convention among them is the function's that the
+    // declaration declares, as GCC takes it (`struct S WINAPI F(void);`).
+    if (attributes.convention) specifiers.attributes.convention = attributes.convention;
     if (tracking()) specifiers.name = tag;
     if (!at(Punct::LeftBrace)) {
       if (tag.empty()) return kNone;
