@@ -304,7 +304,9 @@ class DeclarationParser {
       const bool hasArguments = i + 1 < end && tokens_[i + 1].is(Punct::LeftParen);
       const std::size_t after = hasArguments ? match_[i + 1] + 1 : i + 1;
       if (name == "packed" || name == "__packed__") into.packed = true;
-      if (const std::optional<CallingConvention> convention = conventionOf(name)) into.convention = convention;
+      if (tracking()) {
+        if (const std::optional<CallingConvention> convention = conventionOf(name)) into.convention = convention;
+      }
       if (name == "aligned" || name == "__aligned__") {
         std::uint32_t value = kBiggestAlignment;
         if (hasArguments) {
@@ -351,7 +353,7 @@ class DeclarationParser {
       } else if (isAttributeWord(word)) {
         if (!attributes(specifiers.attributes)) return false;
       } else if (isIgnoredWord(word)) {
-        if (const std::optional<CallingConvention> convention = conventionOf(word)) {
+        if (const std::optional<CallingConvention> convention = tracking() ? conventionOf(word) : std::nullopt) {
           specifiers.attributes.convention = convention;
         }
         ++pos_;
@@ -587,7 +589,7 @@ class DeclarationParser {
     if (!attributes(declarator.attributes)) return false;
     while (true) {
       if (peek().kind == PpKind::Identifier && isIgnoredWord(peek().text)) {
-        if (const std::optional<CallingConvention> convention = conventionOf(peek().text)) {
+        if (const std::optional<CallingConvention> convention = tracking() ? conventionOf(peek().text) : std::nullopt) {
           declarator.attributes.convention = convention;
         }
         ++pos_;

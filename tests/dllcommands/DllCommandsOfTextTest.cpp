@@ -153,6 +153,7 @@ TEST(DllCommandsOfTextTest, ReturnTypes) {
       {"short WINAPI F(void);", ".DLL命令 F, 短整数型, , \"F\", , 不知道所在的 DLL\n"},
       {"unsigned char WINAPI F(void);", ".DLL命令 F, 字节型, , \"F\", , 不知道所在的 DLL\n"},
       {"LONGLONG WINAPI F(void);", ".DLL命令 F, 长整数型, , \"F\", , 不知道所在的 DLL\n"},
+      {"extern int WINAPI F(void);", ".DLL命令 F, 整数型, , \"F\", , 不知道所在的 DLL\n"},
       {"__declspec(dllimport) DWORD __stdcall F(void); // counts", ".DLL命令 F, 整数型, , \"F\", , 不知道所在的 DLL；counts\n"},
   };
   for (const Case& c : kCases) {
