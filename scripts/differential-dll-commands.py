@@ -23,6 +23,15 @@ Targets (exit status 1 when one is missed): every command written for such
 a name is right, and at least 99% of the names get one. The figures, the
 names without a command (with the reasons the summary lines give), and the
 time taken are printed, and written to the report.
+
+The report also gives how the parameters that a typedef name types are
+taken, against the compiler: each distinct name written as a data type or
+an integer `传址` (LPRECT as RECT, LPDWORD as 整数型) or as 文本型 (LPCSTR)
+is asked whether it points to that type (`__builtin_types_compatible_p`,
+or an integer of that size, or char). These names of the SDK's reach the
+converter as pointers alone, and it reads their targets from their names;
+the figure says how often that is the compiler's type, with every
+exception named.
 """
 
 import argparse
@@ -99,8 +108,14 @@ def stack_bytes(parameter_fields):
     return 8 if type_name in EIGHT_BYTES and BY_ADDRESS not in flags else 4
 
 
-def read_commands(text):
-    """name -> (library, stack bytes) of each `.DLL命令` block."""
+TYPEDEF_NAME = re.compile(r"[A-Za-z_]\w*")
+INTEGER_BYTES = {"字节型": 1, "短整数型": 2, "整数型": 4, "长整数型": 8}
+
+
+def read_commands(text, pointed=None):
+    """name -> (library, stack bytes) of each `.DLL命令` block; `pointed`
+    gathers (C type, Easy Language type) of the parameters passed by address
+    or as texts that a typedef name types."""
     commands = {}
     current = None
     for line in text.splitlines():
@@ -110,22 +125,79 @@ def read_commands(text):
             current = [fields[0], library, 0]
             commands[fields[0]] = current
         elif line.startswith("    .参数 ") and current is not None:
-            current[2] += stack_bytes(line[len("    .参数 "):].split(", "))
+            fields = line[len("    .参数 "):].split(", ")
+            current[2] += stack_bytes(fields)
+            c_type = fields[3].split("；")[0] if len(fields) > 3 else ""
+            if pointed is not None and TYPEDEF_NAME.fullmatch(c_type) and \
+                    (fields[2] == BY_ADDRESS or fields[1] == "文本型"):
+                pointed.add((c_type, fields[1]))
         else:
             current = None
     return {name: (value[1], value[2]) for name, value in commands.items()}
 
 
+def check_pointed(compiler, pointed):
+    """(checked, [exceptions], not declared with windows.h) of the pairs:
+    whether each C type points to the Easy Language type, as the compiler
+    says in one unit after windows.h."""
+    pairs = sorted(pointed)
+
+    def assertion(c_type, easy, spelled):
+        target = f"*(({c_type})0)"
+        if easy in INTEGER_BYTES:
+            return f"sizeof({target}) == {INTEGER_BYTES[easy]} && __builtin_classify_type({target}) == 1"
+        if easy == "文本型":
+            return f"__builtin_types_compatible_p(__typeof__({target}), char)"
+        return f"__builtin_types_compatible_p(__typeof__({target}), {spelled})"
+
+    # A data type may be named by a tag alone: struct, then union.
+    spellings = {pair: [pair[1], "struct " + pair[1], "union " + pair[1]] for pair in pairs}
+    verdict = {}
+    undeclared = set()
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "pointed.c")
+        for attempt in range(3):
+            asked = [pair for pair in pairs if pair not in verdict and pair not in undeclared]
+            if not asked:
+                break
+            lines = ["#include <windows.h>"]
+            for pair in asked:
+                lines.append(f"_Static_assert({assertion(pair[0], pair[1], spellings[pair][attempt])}, \"\");")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            result = subprocess.run([compiler, "-fsyntax-only", source], capture_output=True, text=True)
+            errors = collections.defaultdict(list)
+            for match in re.finditer(r"pointed\.c:(\d+):\d+: error: (.*)", result.stderr):
+                errors[int(match.group(1)) - 2].append(match.group(2))
+            for i, pair in enumerate(asked):
+                messages = errors.get(i, [])
+                if not messages:
+                    verdict[pair] = True
+                elif any("undeclared" in m for m in messages) or \
+                        (pair[1] in INTEGER_BYTES or pair[1] == "文本型") and any("unknown type" in m for m in messages):
+                    undeclared.add(pair)
+                elif any("unknown type" in m or "expected" in m for m in messages):
+                    continue  # try the next spelling of the data type's name
+                else:
+                    verdict[pair] = False
+        for pair in pairs:
+            if pair not in verdict and pair not in undeclared:
+                undeclared.add(pair)
+    exceptions = [f"{c_type} as {easy}" for (c_type, easy), right in sorted(verdict.items()) if not right]
+    return len(verdict), exceptions, len(undeclared)
+
+
 SUMMARY_REASONS = re.compile(r"DLL commands? written, \d+ not written(?: \((?P<reasons>[^)]*)\))?")
 
 
-def convert(tavrin, path):
+def convert(tavrin, path, pointed):
     result = subprocess.run([tavrin, "--values=c", "--emit=commands", "--utf8", path],
                             capture_output=True, timeout=300)
     if result.returncode != 0:
         raise RuntimeError(f"tavrin-convert failed on {path}: {result.stderr.decode('latin-1')[-500:]}")
     summary = SUMMARY_REASONS.search(result.stderr.decode("utf-8", "replace"))
-    return read_commands(result.stdout.decode("utf-8")), (summary.group("reasons") or "") if summary else ""
+    return read_commands(result.stdout.decode("utf-8"), pointed), \
+        (summary.group("reasons") or "") if summary else ""
 
 
 def main():
@@ -150,9 +222,11 @@ def main():
     headers = sorted({path for paths in expected.values() for path in paths})
 
     converted = {}
+    pointed = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for path, outcome in zip(headers, pool.map(lambda path: convert(args.convert, path), headers)):
+        for path, outcome in zip(headers, pool.map(lambda path: convert(args.convert, path, pointed), headers)):
             converted[path] = outcome
+    checked, exceptions, undeclared = check_pointed(args.compiler, pointed)
 
     written, wrong, missing = [], [], []
     for name, paths in sorted(expected.items()):
@@ -182,6 +256,10 @@ def main():
         f"written wrong: {len(wrong)}",
     ]
     lines += ["  WRONG " + line for line in wrong]
+    lines.append(f"typedef names of parameters taken as pointing to a data type, an integer or a text: "
+                 f"{checked - len(exceptions)}/{checked} as the compiler says"
+                 f" ({undeclared} not declared with windows.h, not asked)"
+                 + (": not so " + ", ".join(exceptions) if exceptions else ""))
     if missing:
         lines.append(f"not written ({len(missing)}):")
         by_header = collections.defaultdict(list)

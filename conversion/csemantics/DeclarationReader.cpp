@@ -731,7 +731,7 @@ class DeclarationParser {
     if (laid.kind == LaidType::Kind::Pointer) {
       reader_.pointees_[std::string(declarator.name)] = {declarator.pointee, std::string(declarator.pointeeName)};
     } else if (laid.kind == LaidType::Kind::Record && declarator.outer == Declarator::Outer::None &&
-               laid.owner == &types_) {
+               (laid.owner == &types_ || types_.isIncompleteRecord(declarator.type))) {
       std::string& name = reader_.recordNames_[declarator.type].typedefName;
       if (name.empty()) name = std::string(declarator.name);
     }
@@ -814,10 +814,18 @@ class DeclarationParser {
     const LaidType type = types_.laid(pointee);
     switch (type.kind) {
       case LaidType::Kind::Function: parameter.target = PointerTarget::Function; return;
-      case LaidType::Kind::Record:
+      case LaidType::Kind::Record: {
+        // A handle (DECLARE_HANDLE's `struct NAME__ { int unused; }`) is
+        // no structure to pass.
+        const auto names = reader_.recordNames_.find(pointee);
+        const std::string_view tag = names != reader_.recordNames_.end() ? names->second.tag : name;
+        const bool handle = tag.size() > 2 && tag.substr(tag.size() - 2) == "__";
+        if (handle) return;
         parameter.target = PointerTarget::Record;
+        parameter.pointee = pointee;
         parameter.recordName = dataTypeNameOf(pointee, name);
         return;
+      }
       case LaidType::Kind::Integer:
         if (isWideCharacterName(name)) {
           parameter.target = PointerTarget::WideText;

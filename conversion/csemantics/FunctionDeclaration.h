@@ -44,8 +44,10 @@ struct FunctionParameter {
   PointerTarget target = PointerTarget::None;
   std::uint64_t targetSize = 0;  // Integer
   // Record: the name its data type has, its typedef name where it has one
-  // and its tag otherwise.
+  // and its tag otherwise, and the record, whose body may come after the
+  // prototype.
   std::string recordName;
+  DeclaredTypes::Id pointee = DeclaredTypes::kNone;
   std::string comment;  // at the end of the parameter's line, where it has one of its own
 };
 

@@ -67,6 +67,12 @@ std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const
   switch (parameter.target) {
     case PointerTarget::Text: out.form = CParameter::Form::Text; return out;
     case PointerTarget::Record:
+      // A structure whose layout is not known, even at the end of the
+      // text, has no data type to pass.
+      if (!hasKnownSize(types.laid(parameter.pointee))) {
+        out.form = CParameter::Form::Pointer;
+        return out;
+      }
       out.form = CParameter::Form::ByAddress;
       out.typeName = parameter.recordName;
       return out;

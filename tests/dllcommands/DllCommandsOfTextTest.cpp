@@ -61,6 +61,12 @@ TEST(DllCommandsOfTextTest, ParameterForms) {
        "    .参数 q, Q, 传址, PQ\n    .参数 r, Q, 传址, Q *\n    .参数 s, Q, 传址, struct tagQ *\n"
        "    .参数 t, Tagged, 传址, struct Tagged *\n    .参数 u, RECT, 传址, LPRECT\n"
        "    .参数 v, RECT, 传址, const RECT *\n"},
+      // Handles, and structures whose layout is not known, have no data
+      // type: 整数型. One whose body comes after the prototype has one.
+      {"DECLARE_HANDLE(HMINE);\ntypedef struct _FWD FWD, *PFWD;\nstruct Opaque;\n"
+       "void WINAPI F(HMINE h, struct Opaque *o, PFWD p, HDROP d);\nstruct _FWD { int a; };",
+       "    .参数 h, 整数型, , HMINE\n    .参数 o, 整数型, , struct Opaque *\n    .参数 p, FWD, 传址, PFWD\n"
+       "    .参数 d, 整数型, , HDROP\n"},
       // Pointers to integers of 1, 2, 4 and 8 bytes.
       {"void WINAPI F(BYTE *b, WORD *w, DWORD *d, ULONGLONG *q, LPDWORD ld, PULONG pl);",
        "    .参数 b, 字节型, 传址, BYTE *\n    .参数 w, 短整数型, 传址, WORD *\n    .参数 d, 整数型, 传址, DWORD *\n"
