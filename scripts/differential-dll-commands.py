@@ -54,10 +54,10 @@ BY_ADDRESS = "传址"
 
 
 def load_generator():
-    spec = importlib.util.spec_from_file_location("generate_export_table",
-                                                  os.path.join(HERE, "generate-export-table.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("generate_export_table",
+                                                   os.path.join(HERE, "generate-export-table.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
