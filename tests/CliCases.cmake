@@ -49,3 +49,9 @@ tavrin_cli_case(c_values_with_a_header_missing 0 ARGS --values=c ${_data}/includ
   EXPECTED ${_data}/include-missing.expected
   ERRORS "2 headers not found: <platform.h>, <nope/missing.h>")
 tavrin_cli_case(include_folder_needs_c_values 2 ARGS -I ${_data}/include ${_data}/include/main.h)
+# DLL commands: a function that the SDK's import libraries export takes their
+# DLL, one they do not takes --dll's; a structure goes by address or in 4-byte
+# parts; a cdecl function is counted, not written.
+tavrin_cli_case(c_values_with_dll_commands 0
+  ARGS --values=c --emit=constants,commands --dll=mine.dll ${_data}/commands.h
+  EXPECTED ${_data}/commands.expected ERRORS "2 DLL commands written, 1 not written (1 cdecl or variadic)")

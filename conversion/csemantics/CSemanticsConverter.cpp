@@ -650,10 +650,10 @@ void add(ConversionSummary& total, const ConversionSummary& part) {
 // gone when this returns, before the parts are joined.
 std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
-                                 ReadingSummary& reading, const DeclarationsUse& alsoUse) {
+                                 ReadingSummary& reading, const DeclarationsUse& alsoUse, bool keepFunctions) {
   // What else is made of the reading needs the source's records as written.
-  const DefinitionList definitions =
-      readDefinitions(source, sdk, prelude, headers, sourcePath, KeptDeclarations{static_cast<bool>(alsoUse)});
+  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath,
+                                                     KeptDeclarations{static_cast<bool>(alsoUse), keepFunctions});
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
@@ -695,10 +695,10 @@ std::size_t DeclarationsSummary::notWrittenCount() const {
 
 Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads,
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
-                                 const DeclarationsUse& alsoUse) {
+                                 const DeclarationsUse& alsoUse, bool keepFunctions) {
   ReadingSummary reading;
-  std::vector<Lines> lines =
-      writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath, reading, alsoUse);
+  std::vector<Lines> lines = writeAllLines(asText(source), sdk, threads, asText(prelude), headers, sourcePath,
+                                           reading, alsoUse, alsoUse && keepFunctions);
   Conversion conversion;
   conversion.summary.notTaken = reading.notTaken;
   conversion.summary.skippedObjects = reading.skippedObjects;

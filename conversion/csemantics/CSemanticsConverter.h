@@ -83,16 +83,17 @@ using DeclarationsUse = std::function<void(const DefinitionList&)>;
 // `#include` names, beside `sourcePath` first for `#include "x.h"`
 // (DefinitionReader.h); without it no header is read, and the SDK table
 // stands for the SDK's. `alsoUse`, if given, is called once on this thread
-// with what was read.
+// with what was read; with `keepFunctions`, what was read holds the source's
+// functions too (DefinitionList::functions), which are read for it alone.
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, unsigned threads = 0,
                                                std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
                                                std::string_view sourcePath = {},
-                                               const DeclarationsUse& alsoUse = {});
+                                               const DeclarationsUse& alsoUse = {}, bool keepFunctions = false);
 
 // With the table of the Windows SDK (windowsSdkTable()).
 [[nodiscard]] Conversion convertWithCSemantics(std::string_view source, std::string_view prelude = {},
                                                const HeaderSearch* headers = nullptr,
                                                std::string_view sourcePath = {},
-                                               const DeclarationsUse& alsoUse = {});
+                                               const DeclarationsUse& alsoUse = {}, bool keepFunctions = false);
 
 }  // namespace tavrin::csemantics

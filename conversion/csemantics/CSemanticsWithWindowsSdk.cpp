@@ -6,8 +6,8 @@
 namespace tavrin::csemantics {
 
 Conversion convertWithCSemantics(std::string_view source, std::string_view prelude, const HeaderSearch* headers,
-                                 std::string_view sourcePath, const DeclarationsUse& alsoUse) {
-  return convertWithCSemantics(source, windowsSdkTable(), 0, prelude, headers, sourcePath, alsoUse);
+                                 std::string_view sourcePath, const DeclarationsUse& alsoUse, bool keepFunctions) {
+  return convertWithCSemantics(source, windowsSdkTable(), 0, prelude, headers, sourcePath, alsoUse, keepFunctions);
 }
 
 }  // namespace tavrin::csemantics

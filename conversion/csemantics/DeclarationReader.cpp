@@ -36,18 +36,66 @@ bool isKeyword(std::string_view word) {
          isIgnoredWord(word) || isAttributeWord(word);
 }
 
-// What attributes ask of a layout.
+// The calling convention that a keyword or an attribute's name asks for.
+std::optional<CallingConvention> conventionOf(std::string_view word) {
+  static constexpr std::pair<std::string_view, CallingConvention> kWords[] = {
+      {"__stdcall", CallingConvention::Stdcall},    {"_stdcall", CallingConvention::Stdcall},
+      {"stdcall", CallingConvention::Stdcall},      {"__stdcall__", CallingConvention::Stdcall},
+      {"__cdecl", CallingConvention::Cdecl},        {"_cdecl", CallingConvention::Cdecl},
+      {"cdecl", CallingConvention::Cdecl},          {"__cdecl__", CallingConvention::Cdecl},
+      {"__fastcall", CallingConvention::Other},     {"_fastcall", CallingConvention::Other},
+      {"fastcall", CallingConvention::Other},       {"__fastcall__", CallingConvention::Other},
+      {"__thiscall", CallingConvention::Other},     {"thiscall", CallingConvention::Other},
+      {"__thiscall__", CallingConvention::Other},   {"__vectorcall", CallingConvention::Other},
+      {"vectorcall", CallingConvention::Other},     {"__vectorcall__", CallingConvention::Other},
+      {"__pascal", CallingConvention::Other},
+  };
+  for (const auto& [name, convention] : kWords) {
+    if (name == word) return convention;
+  }
+  return std::nullopt;
+}
+
+// What attributes ask of a layout, and of a function's call.
 struct Attributes {
   bool packed = false;
   std::uint32_t aligned = 0;  // the largest `aligned(n)` asked
   bool declspecAlign = false;  // `__declspec(align(n))`: MSVC honours it, GCC does not
+  std::optional<CallingConvention> convention;  // the last one asked
 
   void merge(const Attributes& other) {
     packed = packed || other.packed;
     aligned = std::max(aligned, other.aligned);
     declspecAlign = declspecAlign || other.declspecAlign;
+    if (other.convention) convention = other.convention;
   }
 };
+
+// Whether a pointer to the type named `name` points to wide characters.
+bool isWideCharacterName(std::string_view name) {
+  return name == "WCHAR" || name == "wchar_t" || name == "OLECHAR" || name == "__wchar_t";
+}
+
+bool isOpening(const PpToken& token) {
+  return token.is(Punct::LeftParen) || token.is(Punct::LeftBracket) || token.is(Punct::LeftBrace);
+}
+
+// Tokens as a C type is written: one space between words, none inside
+// brackets or before a comma.
+std::string spellTokens(const PpToken* begin, const PpToken* end) {
+  std::string out;
+  const PpToken* before = nullptr;
+  for (const PpToken* token = begin; token != end; ++token) {
+    const bool tight = token->is(Punct::RightParen) || token->is(Punct::RightBracket) || token->is(Punct::Comma) ||
+                       token->is(Punct::LeftBracket) ||
+                       (before != nullptr && (before->is(Punct::LeftParen) || before->is(Punct::LeftBracket) ||
+                                              (before->is(Punct::Star) && token->is(Punct::Star))));
+    if (!out.empty() && !tight) out += ' ';
+    out += token->spelling();
+    before = token;
+  }
+  return out;
+}
 
 // The largest alignment GCC gives `aligned` without a value on this target.
 constexpr std::uint32_t kBiggestAlignment = 16;
@@ -98,12 +146,42 @@ class DeclarationParser {
     Id type = kNone;
     bool recordBody = false;  // a structure or union with its body
     Attributes attributes;
+    // While functions are kept: the typedef name or tag that named the
+    // type, and where a typedef name names a pointer, what it points to.
+    std::string_view name;
+    Id pointee = kNone;
+    std::string_view pointeeName;
   };
   struct Declarator {
     std::string_view name;
     Id type = kNone;
     Attributes attributes;
+    // While functions are kept: how the type is derived last (which
+    // decides what is declared: a function, a pointer...), what a pointer
+    // points to or an array holds, and the name that gave that type.
+    enum class Outer : std::uint8_t { None, Pointer, Array, Function };
+    Outer outer = Outer::None;
+    bool derived = false;  // the specifiers' type is derived: baseName no longer names it
+    std::string_view baseName;
+    Id pointee = kNone;
+    std::string_view pointeeName;
+    std::size_t nameToken = 0;  // the name's index in the tokens
+    // Function: what it returns and its parameters, with the tokens each
+    // stands in (first and last).
+    Id returns = kNone;
+    std::vector<FunctionParameter> parameters;
+    std::vector<std::pair<std::size_t, std::size_t>> parameterTokens;
+    bool variadic = false;
+    bool parametersUnread = false;
+
+    void startFrom(const Specifiers& specifiers) {
+      baseName = specifiers.name;
+      pointee = specifiers.pointee;
+      pointeeName = specifiers.pointeeName;
+    }
   };
+
+  [[nodiscard]] bool tracking() const { return reader_.functions_ != nullptr; }
 
   const PpToken& peek(std::size_t ahead = 0) const {
     static const PpToken end;
@@ -129,6 +207,7 @@ class DeclarationParser {
     }
     while (true) {
       Declarator declarator;
+      declarator.startFrom(specifiers);
       if (!readDeclarator(specifiers.type, declarator, 0)) return false;
       if (specifiers.isTypedef) {
         if (declarator.name.empty()) return false;
@@ -140,6 +219,10 @@ class DeclarationParser {
         if (attributes.aligned != 0) type = types_.withAlignment(type, attributes.aligned);
         types_.name(declarator.name, type);
         if (specifiers.recordBody && type == specifiers.type) keepTypedefName(type, declarator.name);
+        if (tracking()) rememberTypedef(declarator);
+      } else if (declarator.outer == Declarator::Outer::Function && !declarator.name.empty() &&
+                 reader_.keepingFunctions()) {
+        keepFunction(specifiers, declarator);
       }
       if (at(Punct::Assign)) {
         // An initializer, to the `,` or `;` after it.
@@ -181,20 +264,13 @@ class DeclarationParser {
     return static_cast<std::size_t>(at - text.data());
   }
 
-  // The tokens [begin, end) as C writes them, but `skip`: a space between
-  // two words and after a comma, none elsewhere ("struct _X *", "[32]").
+  // The tokens [begin, end) as C writes them, but `skip` ("struct _X *", "[32]").
   std::string spell(std::size_t begin, std::size_t end, std::size_t skip = SIZE_MAX) const {
-    std::string out;
-    bool wordBefore = false;
+    std::vector<PpToken> kept;
     for (std::size_t i = begin; i < end && i < tokens_.size(); ++i) {
-      if (i == skip) continue;
-      const PpToken& token = tokens_[i];
-      const bool word = token.kind == PpKind::Identifier || token.kind == PpKind::Number;
-      if (!out.empty() && ((word && wordBefore) || out.back() == ',')) out += ' ';
-      out += token.spelling();
-      wordBefore = word;
+      if (i != skip) kept.push_back(tokens_[i]);
     }
-    return out;
+    return spellTokens(kept.data(), kept.data() + kept.size());
   }
 
   void keepTypedefName(Id type, std::string_view name) {
@@ -256,6 +332,9 @@ class DeclarationParser {
       const bool hasArguments = i + 1 < end && tokens_[i + 1].is(Punct::LeftParen);
       const std::size_t after = hasArguments ? match_[i + 1] + 1 : i + 1;
       if (name == "packed" || name == "__packed__") into.packed = true;
+      if (tracking()) {
+        if (const std::optional<CallingConvention> convention = conventionOf(name)) into.convention = convention;
+      }
       if (name == "aligned" || name == "__aligned__") {
         std::uint32_t value = kBiggestAlignment;
         if (hasArguments) {
@@ -302,6 +381,9 @@ class DeclarationParser {
       } else if (isAttributeWord(word)) {
         if (!attributes(specifiers.attributes)) return false;
       } else if (isIgnoredWord(word)) {
+        if (const std::optional<CallingConvention> convention = tracking() ? conventionOf(word) : std::nullopt) {
+          specifiers.attributes.convention = convention;
+        }
         ++pos_;
       } else if (word == "struct" || word == "union") {
         if (sum != 0) return false;
@@ -329,6 +411,9 @@ class DeclarationParser {
           const PpToken& after = peek(1);
           if (!(after.kind == PpKind::Identifier || after.is("*") || after.is("("))) break;
           named = types_.foreign(LaidType{});
+        } else if (tracking()) {
+          specifiers.name = word;
+          pointeeOfName(word, named, specifiers);
         }
         sum += typeword::Other;
         ++pos_;
@@ -384,6 +469,10 @@ class DeclarationParser {
     Attributes attributes;
     std::string_view tag;
     if (!attributesAndTag(attributes, tag)) return kNone;
+    // A calling convention among them is the function's that the
+    // declaration declares, as GCC takes it (`struct S WINAPI F(void);`).
+    if (attributes.convention) specifiers.attributes.convention = attributes.convention;
+    if (tracking()) specifiers.name = tag;
     if (!at(Punct::LeftBrace)) {
       if (tag.empty()) return kNone;
       // The text's record of that tag, which the SDK's type of that name
@@ -395,6 +484,7 @@ class DeclarationParser {
     }
     if (depth >= kMaxNesting) return kNone;
     const Id id = types_.recordForBody(isUnion, tag);
+    if (tracking() && !tag.empty()) reader_.recordNames_[id].tag = std::string(tag);
     const std::size_t close = match_[pos_];
     ++pos_;
     std::vector<RecordOfText::Member> spelled;
@@ -462,6 +552,7 @@ class DeclarationParser {
       Declarator declarator;
       declarator.type = specifiers.type;
       const std::size_t declaratorBegin = pos_;
+      declarator.startFrom(specifiers);
       if (!at(Punct::Colon) && !readDeclarator(specifiers.type, declarator, depth + 1)) return false;
       const std::size_t declaratorEnd = pos_;
       FieldShape shape = shapeOf(specifiers.attributes);
@@ -564,11 +655,15 @@ class DeclarationParser {
     if (!attributes(declarator.attributes)) return false;
     while (true) {
       if (peek().kind == PpKind::Identifier && isIgnoredWord(peek().text)) {
+        if (const std::optional<CallingConvention> convention = tracking() ? conventionOf(peek().text) : std::nullopt) {
+          declarator.attributes.convention = convention;
+        }
         ++pos_;
       } else if (peek().kind == PpKind::Identifier && isAttributeWord(peek().text)) {
         if (!attributes(declarator.attributes)) return false;
       } else if (at(Punct::Star)) {
         ++pos_;
+        if (tracking()) derive(declarator, Declarator::Outer::Pointer, type);
         type = types_.pointer();
       } else {
         break;
@@ -578,7 +673,7 @@ class DeclarationParser {
       const std::size_t open = pos_;
       const std::size_t close = match_[open];
       pos_ = close + 1;
-      if (!suffixes(type)) return false;
+      if (!suffixes(type, declarator, depth)) return false;
       const std::size_t after = pos_;
       pos_ = open + 1;
       if (!readDeclarator(type, declarator, depth + 1)) return false;
@@ -587,9 +682,10 @@ class DeclarationParser {
     } else {
       if (peek().kind == PpKind::Identifier && !isKeyword(peek().text)) {
         declarator.name = peek().text;
+        declarator.nameToken = pos_;
         ++pos_;
       }
-      if (!suffixes(type)) return false;
+      if (!suffixes(type, declarator, depth)) return false;
       declarator.type = type;
     }
     return attributes(declarator.attributes);
@@ -608,9 +704,15 @@ class DeclarationParser {
 
   // `(parameters)`: a function; `[N]...`: arrays, the first bound outermost;
   // `[]` first: a flexible array member's.
-  bool suffixes(Id& type) {
+  bool suffixes(Id& type, Declarator& declarator, int depth) {
     if (at(Punct::LeftParen)) {
-      pos_ = match_[pos_] + 1;
+      if (tracking()) {
+        derive(declarator, Declarator::Outer::Function, kNone);
+        declarator.returns = type;
+        readParameters(declarator, depth);
+      } else {
+        pos_ = match_[pos_] + 1;
+      }
       type = types_.function();
       return true;
     }
@@ -637,8 +739,326 @@ class DeclarationParser {
       bounds.push_back(bound);
       pos_ = close + 1;
     }
-    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) type = types_.array(type, it->count, it->flexible);
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it) {
+      // As a parameter, an array is a pointer to its element.
+      if (tracking() && it + 1 == bounds.rend()) derive(declarator, Declarator::Outer::Array, type);
+      type = types_.array(type, it->count, it->flexible);
+    }
     return true;
+  }
+
+  // The type `from` is derived `how` (`from` points to or is held by what
+  // it makes).
+  static void derive(Declarator& declarator, Declarator::Outer how, Id from) {
+    declarator.pointee = from;
+    declarator.pointeeName = declarator.derived ? std::string_view() : declarator.baseName;
+    declarator.derived = true;
+    declarator.outer = how;
+  }
+
+  // What the typedef name `word`, of the type `named`, points to, if it
+  // names a pointer: as the typedef that the texts read said, or for the
+  // SDK's names, which the table gives as pointers alone, by the names of
+  // the SDK: LPSTR and LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT
+  // point to the type named after their prefix (LP, LPC, P, PC, NP) where
+  // that is a structure, a union or an integer.
+  void pointeeOfName(std::string_view word, Id named, Specifiers& specifiers) {
+    const auto& known = reader_.pointees_;
+    if (const auto found = known.find(std::string(word)); found != known.end()) {
+      specifiers.pointee = found->second.type;
+      specifiers.pointeeName = found->second.name;
+      return;
+    }
+    if (types_.laid(named).kind != LaidType::Kind::Pointer || types_.named(word) != kNone) return;
+    if (word == "LPSTR" || word == "LPCSTR" || word == "PSTR" || word == "PCSTR") {
+      specifiers.pointee = types_.scalar(LaidType::Kind::Integer, kChar);
+      specifiers.pointeeName = "CHAR";
+      return;
+    }
+    static constexpr std::string_view kPrefixes[] = {"LPC", "LP", "PC", "NP", "P"};
+    for (const std::string_view prefix : kPrefixes) {
+      if (word.size() <= prefix.size() || word.substr(0, prefix.size()) != prefix) continue;
+      const std::string_view rest = word.substr(prefix.size());
+      const Id type = typedefNamed(rest);
+      if (type == kNone) continue;
+      const LaidType::Kind kind = types_.laid(type).kind;
+      if (kind == LaidType::Kind::Record || kind == LaidType::Kind::Integer) {
+        specifiers.pointee = type;
+        specifiers.pointeeName = rest;
+        return;
+      }
+    }
+  }
+
+  // A typedef just named: what a pointer it names points to, and the name
+  // of a record of the text's own that it names as it is.
+  void rememberTypedef(const Declarator& declarator) {
+    const LaidType laid = types_.laid(declarator.type);
+    if (laid.kind == LaidType::Kind::Pointer) {
+      reader_.pointees_[std::string(declarator.name)] = {declarator.pointee, std::string(declarator.pointeeName)};
+    } else if (laid.kind == LaidType::Kind::Record && declarator.outer == Declarator::Outer::None &&
+               (laid.owner == &types_ || types_.isIncompleteRecord(declarator.type))) {
+      std::string& name = reader_.recordNames_[declarator.type].typedefName;
+      if (name.empty()) name = std::string(declarator.name);
+    }
+  }
+
+  // The name of the data type of the record `record`, reached by `name`:
+  // a record gets its first typedef name where it has one and its tag
+  // otherwise; one of the SDK's keeps the name it was reached by.
+  std::string dataTypeNameOf(Id record, std::string_view name) const {
+    if (const auto found = reader_.recordNames_.find(record); found != reader_.recordNames_.end()) {
+      if (!found->second.typedefName.empty()) return found->second.typedefName;
+      if (!found->second.tag.empty()) return found->second.tag;
+    }
+    return std::string(name);
+  }
+
+  // The parameter list at pos_, of the function `declarator` declares; the
+  // list is read past to its `)` whatever it holds. A list that does not
+  // read as C's (K&R names alone, broken text) leaves the parameters unknown.
+  void readParameters(Declarator& declarator, int depth) {
+    const std::size_t open = pos_;
+    const std::size_t close = match_[open];
+    declarator.parameters.clear();
+    declarator.parameterTokens.clear();
+    declarator.variadic = false;
+    declarator.parametersUnread = false;
+    const bool none = close == open + 1 || (close == open + 2 && isWord(tokens_[open + 1], "void"));
+    for (std::size_t begin = open + 1; !none && begin <= close;) {
+      std::size_t end = begin;
+      while (end < close && !tokens_[end].is(Punct::Comma)) end = isOpening(tokens_[end]) ? match_[end] + 1 : end + 1;
+      if (end == begin + 1 && tokens_[begin].is(Punct::Ellipsis) && end == close) {
+        declarator.variadic = true;
+      } else if (!parameter(begin, end, declarator, depth)) {
+        declarator.parametersUnread = true;
+        break;
+      }
+      begin = end + 1;
+    }
+    pos_ = close + 1;
+  }
+
+  // One parameter, the tokens [begin, end).
+  bool parameter(std::size_t begin, std::size_t end, Declarator& function, int depth) {
+    if (begin == end) return false;
+    pos_ = begin;
+    Specifiers specifiers;
+    if (!declarationSpecifiers(specifiers, depth + 1) || specifiers.isTypedef) return false;
+    Declarator declarator;
+    declarator.startFrom(specifiers);
+    if (!readDeclarator(specifiers.type, declarator, depth + 1) || pos_ != end) return false;
+    FunctionParameter parameter;
+    parameter.name = std::string(declarator.name);
+    parameter.type = declarator.type;
+    const LaidType laid = types_.laid(declarator.type);
+    Id pointee = declarator.pointee;
+    std::string_view pointeeName = declarator.pointeeName;
+    if (laid.kind == LaidType::Kind::Function) {
+      // As a parameter, a function is a pointer to it.
+      pointee = declarator.type;
+      pointeeName = {};
+    } else if (laid.kind == LaidType::Kind::Array) {
+      if (declarator.outer != Declarator::Outer::Array) pointee = kNone;  // a typedef's array: its element not known here
+    } else if (laid.kind != LaidType::Kind::Pointer) {
+      pointee = kNone;
+      parameter.target = PointerTarget::None;
+    }
+    if (laid.kind == LaidType::Kind::Function || laid.kind == LaidType::Kind::Array ||
+        laid.kind == LaidType::Kind::Pointer) {
+      parameter.type = types_.pointer();
+      classifyPointee(pointee, pointeeName, parameter);
+    }
+    function.parameters.push_back(std::move(parameter));
+    function.parameterTokens.emplace_back(begin, end - 1);
+    return true;
+  }
+
+  void classifyPointee(Id pointee, std::string_view name, FunctionParameter& parameter) const {
+    parameter.target = PointerTarget::Other;
+    if (pointee == kNone) return;
+    const LaidType type = types_.laid(pointee);
+    switch (type.kind) {
+      case LaidType::Kind::Function: parameter.target = PointerTarget::Function; return;
+      case LaidType::Kind::Record: {
+        // A handle (DECLARE_HANDLE's `struct NAME__ { int unused; }`) is
+        // no structure to pass.
+        const auto names = reader_.recordNames_.find(pointee);
+        const std::string_view tag = names != reader_.recordNames_.end() ? names->second.tag : name;
+        const bool handle = tag.size() > 2 && tag.substr(tag.size() - 2) == "__";
+        if (handle) return;
+        parameter.target = PointerTarget::Record;
+        parameter.pointee = pointee;
+        parameter.recordName = dataTypeNameOf(pointee, name);
+        return;
+      }
+      case LaidType::Kind::Integer:
+        if (isWideCharacterName(name)) {
+          parameter.target = PointerTarget::WideText;
+        } else if (!type.isBool && type.scalar == kChar && type.size == 1) {
+          parameter.target = PointerTarget::Text;
+        } else if (type.size == 1 || type.size == 2 || type.size == 4 || type.size == 8) {
+          parameter.target = PointerTarget::Integer;
+          parameter.targetSize = type.size;
+        }
+        return;
+      default: return;
+    }
+  }
+
+  // Whether the expanded token at `i`, with what follows it, says nothing
+  // of a type: a storage class, a calling convention, an attribute; the
+  // index after it is returned in `after`.
+  bool saysNothing(std::size_t i, std::size_t& after) const {
+    const PpToken& token = tokens_[i];
+    after = i + 1;
+    if (token.kind == PpKind::StringLiteral) return true;  // extern "C"
+    if (token.kind != PpKind::Identifier) return false;
+    if (isAttributeWord(token.text)) {
+      if (i + 1 < tokens_.size() && tokens_[i + 1].is(Punct::LeftParen)) after = match_[i + 1] + 1;
+      return true;
+    }
+    return isIgnoredWord(token.text) && !isQualifier(token.text);
+  }
+
+  // The unexpanded tokens of the parameter list of `name`, split at its
+  // commas, or none where the list is not written with the name.
+  std::vector<std::pair<std::size_t, std::size_t>> writtenParameters(std::string_view name, std::size_t& nameAt) const {
+    const std::vector<PpToken>& written = reader_.unexpanded_;
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+      if (!isWord(written[i], name) || !written[i + 1].is(Punct::LeftParen)) continue;
+      nameAt = i;
+      std::size_t depth = 0;
+      std::size_t begin = i + 2;
+      for (std::size_t j = i + 1; j < written.size(); ++j) {
+        const PpToken& token = written[j];
+        if (isOpening(token)) {
+          ++depth;
+        } else if (token.is(Punct::RightParen) || token.is(Punct::RightBracket) || token.is(Punct::RightBrace)) {
+          if (--depth == 0) {
+            if (j > begin) parts.emplace_back(begin, j);
+            return parts;
+          }
+        } else if (token.is(Punct::Comma) && depth == 1) {
+          parts.emplace_back(begin, j);
+          begin = j + 1;
+        }
+      }
+      return {};
+    }
+    return {};
+  }
+
+  // A parameter's tokens as written, [begin, end) of `tokens`, without its
+  // name and without the words that expand to nothing.
+  std::string cTypeOf(const std::vector<PpToken>& tokens, std::size_t begin, std::size_t end, std::string_view name,
+                      bool written) const {
+    std::vector<PpToken> kept;
+    std::size_t nameAt = end;
+    for (std::size_t i = end; i > begin; --i) {
+      if (!name.empty() && isWord(tokens[i - 1], name)) {
+        nameAt = i - 1;
+        break;
+      }
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i == nameAt) continue;
+      const PpToken& token = tokens[i];
+      if (written && token.kind == PpKind::Identifier && !isKeyword(token.text)) {
+        const Result<std::vector<PpToken>> expanded = reader_.handler_->expand({token});
+        if (expanded && expanded.value().empty()) continue;  // IN, OUT, _In_
+      }
+      kept.push_back(token);
+    }
+    return spellTokens(kept.data(), kept.data() + kept.size());
+  }
+
+  // The type a function returns, as written before its name (from the
+  // unexpanded tokens before `nameAt`), without what says nothing of it.
+  std::string returnCTypeOf(std::size_t nameAt) const {
+    const std::vector<PpToken>& written = reader_.unexpanded_;
+    std::vector<PpToken> kept;
+    for (std::size_t i = 0; i < nameAt; ++i) {
+      const PpToken& token = written[i];
+      if (token.kind == PpKind::StringLiteral) continue;
+      if (token.kind == PpKind::Identifier && !isKeyword(token.text)) {
+        Result<std::vector<PpToken>> expanded = reader_.handler_->expand({token});
+        if (expanded) {
+          DeclarationParser inner(reader_, expanded.value());
+          if (inner.saysNothingAll()) continue;
+        }
+      } else if (token.kind == PpKind::Identifier && (isIgnoredWord(token.text) && !isQualifier(token.text))) {
+        continue;
+      }
+      kept.push_back(token);
+    }
+    return spellTokens(kept.data(), kept.data() + kept.size());
+  }
+
+ public:
+  // Whether the tokens say nothing of a type (the expansion of WINAPI or
+  // WINUSERAPI).
+  bool saysNothingAll() const {
+    if (!balanced_) return false;
+    for (std::size_t i = 0; i < tokens_.size();) {
+      std::size_t after = i + 1;
+      if (!saysNothing(i, after)) return false;
+      i = after;
+    }
+    return true;
+  }
+
+ private:
+  // Keeps the function that `declarator` declares, unless its name was kept before.
+  void keepFunction(const Specifiers& specifiers, Declarator& declarator) {
+    auto& names = reader_.functionNames_;
+    const std::string name(declarator.name);
+    if (names.find(name) != names.end()) return;
+    names.emplace(name, reader_.functions_->size());
+    DeclarationReader::Handler& handler = *reader_.handler_;
+    FunctionDeclaration function;
+    function.name = name;
+    function.offset = static_cast<std::uint32_t>(tokens_[declarator.nameToken].offset);
+    function.line = handler.lineAt(function.offset);
+    Attributes attributes = specifiers.attributes;
+    attributes.merge(declarator.attributes);
+    function.convention = attributes.convention.value_or(CallingConvention::Cdecl);
+    function.variadic = declarator.variadic;
+    function.parametersUnread = declarator.parametersUnread;
+    function.returns = declarator.returns;
+    // The `;` (or `,`) after the declarator: the comment after it is the function's.
+    std::size_t end = pos_;
+    while (end < tokens_.size() && !tokens_[end].is(Punct::Semicolon)) {
+      end = isOpening(tokens_[end]) ? match_[end] + 1 : end + 1;
+    }
+    if (end < tokens_.size()) function.comment = handler.commentAfter(tokens_[end].offset, false);
+    // The types as written, where the written tokens show the list.
+    std::size_t nameAt = 0;
+    const auto written = writtenParameters(declarator.name, nameAt);
+    const bool asWritten =
+        !declarator.parametersUnread && written.size() == declarator.parameters.size() + (declarator.variadic ? 1 : 0);
+    if (asWritten) {
+      function.returnCType = returnCTypeOf(nameAt);
+    } else {
+      std::vector<PpToken> before;
+      for (std::size_t i = 0; i < declarator.nameToken;) {
+        std::size_t after = i + 1;
+        if (!saysNothing(i, after)) before.push_back(tokens_[i]);
+        i = after;
+      }
+      function.returnCType = spellTokens(before.data(), before.data() + before.size());
+    }
+    for (std::size_t i = 0; i < declarator.parameters.size(); ++i) {
+      FunctionParameter& parameter = declarator.parameters[i];
+      const auto [first, last] = declarator.parameterTokens[i];
+      parameter.cType = asWritten ? cTypeOf(reader_.unexpanded_, written[i].first, written[i].second, parameter.name, true)
+                                  : cTypeOf(tokens_, first, last + 1, parameter.name, false);
+      std::string comment = handler.commentAfter(tokens_[last].offset, true);
+      if (comment != function.comment) parameter.comment = std::move(comment);
+    }
+    function.parameters = std::move(declarator.parameters);
+    reader_.functions_->push_back(std::move(function));
   }
 
   DeclarationReader& reader_;
@@ -667,7 +1087,10 @@ void DeclarationReader::reset() {
 }
 
 void DeclarationReader::end(bool readPast) {
-  if (!readPast && keeping_ && mayDeclare_) {
+  if (!readPast && keeping_ && !mayDeclare_ && keepingFunctions()) {
+    readForFunctions();
+  } else if (!readPast && keeping_ && mayDeclare_) {
+    if (keepingFunctions()) unexpanded_ = kept_;
     const bool typedefFirst = !kept_.empty() && isWord(kept_.front(), "typedef");
     std::vector<PpToken> unexpanded;
     if (typedefFirst) unexpanded = kept_;
@@ -689,7 +1112,14 @@ void DeclarationReader::end(bool readPast) {
     if (readPast && typedefFirst && hideTypedefNames(unexpanded)) readPast = !parse(std::move(unexpanded));
   }
   if (readPast) ++readPast_;
+  unexpanded_.clear();
   reset();
+}
+
+void DeclarationReader::readForFunctions() {
+  unexpanded_ = kept_;
+  Result<std::vector<PpToken>> expanded = handler_->expand(std::move(kept_));
+  if (expanded) (void)DeclarationParser(*this, expanded.value()).read();
 }
 
 bool DeclarationReader::hideTypedefNames(const std::vector<PpToken>& tokens) {
@@ -741,7 +1171,7 @@ void DeclarationReader::feed(const PpToken& token) {
   // What cannot declare a type is not kept past its first `(`, `=` or `{`:
   // prototypes and objects cost nothing but their tokens.
   const auto decideKeeping = [&] {
-    if (!mayDeclare_ && keeping_) {
+    if (!mayDeclare_ && keeping_ && !keepingFunctions()) {
       keeping_ = false;
       kept_.clear();
     }

@@ -21,7 +21,10 @@
 // far, functions and pointers to them, qualifiers, calling conventions),
 // `__attribute__((...))` and `__declspec(...)` where the compilers allow
 // them. Every other declaration (a prototype, an object) is read past at the
-// speed of its tokens, without being kept.
+// speed of its tokens, without being kept, unless functions are asked for
+// (keepFunctions): then each declaration of the text's own is kept and read
+// too, and every function it declares at file scope is kept with its
+// prototype (FunctionDeclaration.h).
 //
 // What the grammar does not take (C++ classes and templates, a function's
 // body, a K&R definition, broken text, nesting deeper than kMaxNesting) is
@@ -46,6 +49,7 @@
 
 #include "csemantics/CValue.h"
 #include "csemantics/DeclaredTypes.h"
+#include "csemantics/FunctionDeclaration.h"
 #include "csemantics/PpToken.h"
 #include "csemantics/Result.h"
 
@@ -100,6 +104,13 @@ class DeclarationReader {
     // own define it), and is hidden from here on. False where there is no
     // such macro to hide.
     virtual bool hideTableMacro(std::string_view name) = 0;
+    // Asked only while functions are kept, of places in the text's own
+    // (spliced) text: the 1-based line of `offset`, and the comments after
+    // the token at `offset` to its line's end, joined on one line. With
+    // `ownLineEnd`, only where nothing but `,`, `)` and `;` stands between
+    // them: the comment ends that token's line.
+    virtual std::uint32_t lineAt(std::size_t offset) = 0;
+    virtual std::string commentAfter(std::size_t offset, bool ownLineEnd) = 0;
   };
 
   DeclarationReader(Handler& handler, DeclaredTypes& types, const SdkTable& sdk)
@@ -124,6 +135,14 @@ class DeclarationReader {
     records_ = records;
     recordsText_ = text;
   }
+
+  // From here on, keeps in `into` each function that a declaration of the
+  // text's own declares at file scope, each name once (null: none; the
+  // prototypes are then read past at the speed of their tokens).
+  void keepFunctions(std::vector<FunctionDeclaration>* into) { functions_ = into; }
+  // Whether the tokens fed from here on are the text's own, not those of an
+  // included header or of the prelude.
+  void setOwnText(bool own) { ownText_ = own; }
 
   // Declarations read past so far.
   [[nodiscard]] std::size_t readPast() const { return readPast_; }
@@ -179,6 +198,30 @@ class DeclarationReader {
   std::string_view recordsText_;
   // Nodes made for the SDK table's type names, by name.
   std::unordered_map<std::string, DeclaredTypes::Id> sdkTypes_;
+
+  // Functions, when they are kept.
+  [[nodiscard]] bool keepingFunctions() const { return functions_ != nullptr && ownText_; }
+  // Reads the declaration kept for its functions alone: nothing else is
+  // read from it, and what does not read is not counted.
+  void readForFunctions();
+  std::vector<FunctionDeclaration>* functions_ = nullptr;
+  bool ownText_ = false;
+  std::vector<PpToken> unexpanded_;  // the declaration being read, as written
+  std::unordered_map<std::string, std::size_t> functionNames_;
+  // What the typedef names that name pointers point to, and the name that
+  // the pointed-to type was given by: a pointer node says neither.
+  struct Pointee {
+    DeclaredTypes::Id type = DeclaredTypes::kNone;
+    std::string name;
+  };
+  std::unordered_map<std::string, Pointee> pointees_;
+  // The names of the text's records: the first typedef name that names one
+  // itself, and its tag.
+  struct RecordNames {
+    std::string typedefName;
+    std::string tag;
+  };
+  std::unordered_map<DeclaredTypes::Id, RecordNames> recordNames_;
 
   friend class DeclarationParser;
 };

@@ -274,6 +274,7 @@ class DefinitionCollector {
   [[nodiscard]] DeclaredTypes& types() { return *list_.types_; }
   [[nodiscard]] std::vector<RecordOfText>& records() { return list_.records_; }
   [[nodiscard]] TokenStore& tokens() { return list_.tokens_; }
+  [[nodiscard]] std::vector<FunctionDeclaration>& functions() { return list_.functions_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -736,6 +737,38 @@ class SourceReader final : public EnumerationReader::Handler,
     ++generation_;
     return true;
   }
+  std::uint32_t lineAt(std::size_t offset) override {
+    offset = std::min(offset, sourceText_.size());
+    if (offset < lineCountedTo_) {
+      lineCountedTo_ = 0;
+      linesBefore_ = 1;
+    }
+    linesBefore_ += countLineEnds(sourceText_.substr(lineCountedTo_, offset - lineCountedTo_));
+    lineCountedTo_ = offset;
+    const std::size_t splices =
+        sourceSplices_ == nullptr
+            ? 0
+            : static_cast<std::size_t>(std::upper_bound(sourceSplices_->begin(), sourceSplices_->end(), offset) -
+                                       sourceSplices_->begin());
+    return static_cast<std::uint32_t>(linesBefore_ + splices);
+  }
+  std::string commentAfter(std::size_t offset, bool ownLineEnd) override {
+    if (offset >= sourceText_.size()) return {};
+    PpLexer lexer(sourceText_, offset, true, true);
+    (void)lexer.next();  // the token itself
+    if (!ownLineEnd) {
+      lexer.skipToLineEnd();
+      return joinComments(lexer.takeComments());
+    }
+    for (PpToken token = lexer.next(); token.kind != PpKind::Newline && token.kind != PpKind::End;
+         token = lexer.next()) {
+      if (!token.is(",") && !token.is(")") && !token.is(";")) return {};
+    }
+    return joinComments(lexer.takeComments());
+  }
+
+  // Keeps the source's functions (FunctionDeclaration.h) from here on.
+  void keepFunctions() { declarations_.keepFunctions(&collector_.functions()); }
 
  private:
   // A file's text as the reader keeps it, and what the reader learnt of it.
@@ -850,6 +883,12 @@ class SourceReader final : public EnumerationReader::Handler,
   // with none, no macro can make an enumeration between declarations.
   std::size_t enumMacros_ = 0;
   std::size_t generation_ = 0;
+  // The source's own text, where the functions kept stand, and what
+  // lineAt counted of it.
+  std::string_view sourceText_;
+  const std::vector<std::size_t>* sourceSplices_ = nullptr;
+  std::size_t lineCountedTo_ = 0;
+  std::size_t linesBefore_ = 1;
   bool mayMakeEnumeration(const MacroDefinition& macro);
   std::vector<PpToken> lineTokens_;  // a definition's tokens after its name, while it is read
   // In the skipped lines of a chain of defaults: the token before, the tag
@@ -1339,6 +1378,7 @@ void SourceReader::readIncluded(File& file, const std::string& path) {
   text_ = text;
   fromSource_ = fromSource;
   keepRecordsOf(text_, fromSource_);
+  declarations_.setOwnText(depth_ == 0 && fromSource_);
   groups_ = std::move(groups);
   file_ = includer;
   path_ = std::move(includerPath);
@@ -1360,6 +1400,11 @@ void SourceReader::readText(std::string_view text, const std::vector<std::size_t
   text_ = text;
   fromSource_ = fromSource;
   keepRecordsOf(text_, fromSource_);
+  if (depth_ == 0 && fromSource) {
+    sourceText_ = text;
+    sourceSplices_ = &splices;
+  }
+  declarations_.setOwnText(depth_ == 0 && fromSource);
   groups_ = ConditionalGroups();
   const std::size_t readPastAtStart = declarations_.readPast();
   PpLexer lexer(text, 0, true, false);
@@ -1523,6 +1568,7 @@ DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk, std
   const std::vector<std::size_t> splices = std::move(spliced.splices);
   DefinitionCollector collector(spliced, expected, text, std::move(preludeCopy), sdk);
   SourceReader reader(collector, sdk, headers, keep);
+  if (keep.functions) reader.keepFunctions();
   reader.read(collector.preludeText(), splicedPrelude.splices, false, {});
   reader.read(text, splices, true, sourcePath);
   return collector.take();

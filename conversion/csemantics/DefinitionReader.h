@@ -69,6 +69,7 @@
 #include "csemantics/CValue.h"
 #include "csemantics/DeclarationReader.h"
 #include "csemantics/DeclaredTypes.h"
+#include "csemantics/FunctionDeclaration.h"
 #include "csemantics/SdkRecordTypes.h"
 #include "csemantics/MacroDefinition.h"
 #include "csemantics/Phrases.h"
@@ -211,7 +212,8 @@ struct NameState {
 // What the reader keeps of the source's declarations besides what its
 // constants need, each only when asked for.
 struct KeptDeclarations {
-  bool records = false;  // structures and unions, as written (DefinitionList::records)
+  bool records = false;    // structures and unions, as written (DefinitionList::records)
+  bool functions = false;  // prototypes (DefinitionList::functions); without them they cost no more than their tokens
 };
 
 // The definitions of a source in source order, with a lookup of the
@@ -267,6 +269,9 @@ class DefinitionList {
   // The comments on the source's line from `place` (a RecordOfText's) to
   // its end, joined on one line; "" for kNoPlace.
   [[nodiscard]] std::string commentAt(std::size_t place) const;
+  // The functions that the source itself declares at file scope, in source
+  // order, each name once; read only where asked (readDefinitions).
+  [[nodiscard]] const std::vector<FunctionDeclaration>& functions() const { return functions_; }
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
@@ -306,6 +311,7 @@ class DefinitionList {
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
   std::vector<RecordOfText> records_;
+  std::vector<FunctionDeclaration> functions_;
   std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();
   std::uint32_t sequence_ = 0;  // enumerators and objects so far
@@ -347,6 +353,8 @@ class DefinitionList {
 // but gives no line of its own. `headers` finds what `#include` names
 // (none is read without it); `sourcePath` is the source's own file, beside
 // which `#include "x.h"` looks first ("" for none: the current folder).
+// `keep` says what else of the source's declarations is kept
+// (KeptDeclarations).
 [[nodiscard]] DefinitionList readDefinitions(std::string_view source, const SdkTable& sdk,
                                              std::string_view prelude = {}, const HeaderSearch* headers = nullptr,
                                              std::string_view sourcePath = {}, KeptDeclarations keep = {});

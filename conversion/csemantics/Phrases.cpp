@@ -70,6 +70,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Phrase::kCount)> kPhrases =
     {Phrase::NotIntegerConstant, "不是整数常量"},
     {Phrase::CompilerCondition, "行的条件取决于编译器"},
     {Phrase::IncludedHeadersCondition, "行的条件取决于此前包含的头文件"},
+    {Phrase::LibraryNotKnown, "不知道所在的 DLL"},
 }};
 
 constexpr bool inOrderOfPhrase() {

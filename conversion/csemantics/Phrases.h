@@ -72,6 +72,7 @@ enum class Phrase : std::uint8_t {
   NotIntegerConstant,     // 不是整数常量
   CompilerCondition,      // 行的条件取决于编译器 (after a line's number)
   IncludedHeadersCondition,  // 行的条件取决于此前包含的头文件 (after a line's number)
+  LibraryNotKnown,        // 不知道所在的 DLL
   kCount
 };
 

@@ -18,7 +18,7 @@ HeaderConversion convertHeader(std::string_view source, const HeaderGroups& grou
   };
   conversion.constants = csemantics::convertWithCSemantics(
       source, prelude, headers, sourcePath,
-      groups.dataTypes || groups.dllCommands ? alsoUse : csemantics::DeclarationsUse());
+      groups.dataTypes || groups.dllCommands ? alsoUse : csemantics::DeclarationsUse(), groups.dllCommands);
   return conversion;
 }
 

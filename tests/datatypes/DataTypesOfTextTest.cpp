@@ -199,7 +199,7 @@ TEST(DataTypesOfTextTest, MapsCTypesByTheirSizes) {
             "    .成员 o, 整数型, , , SIZE_T\n"
             "    .成员 p, 整数型, , , WPARAM\n"
             "    .成员 q, 整数型, , , LPARAM\n"
-            "    .成员 x, 整数型, , , enum{E1}\n"
+            "    .成员 x, 整数型, , , enum { E1 }\n"
             "    .成员 填充3, 字节型, , \"4\"\n"
             "    .成员 r, 长整数型, , , long long\n"
             "    .成员 s, 长整数型, , , ULONGLONG\n"
