@@ -26,6 +26,8 @@ constexpr std::string_view kLayoutNotKnown = "layout not known";
 constexpr std::string_view kCompilersDiffer = "compilers differ";
 constexpr std::string_view kNoName = "no name";
 
+}  // namespace
+
 // Writes the data types of a text's records, each record once, a data type
 // that a member uses before the one that uses it.
 class DataTypesWriter {
@@ -35,7 +37,18 @@ class DataTypesWriter {
     for (std::size_t i = 0; i < records_.size(); ++i) byType_.emplace(records_[i].type, i);
   }
 
-  csemantics::DeclarationsSummary run() {
+  [[nodiscard]] const csemantics::DeclarationsSummary& summary() const { return summary_; }
+
+  // The data type of the record `type`: the text's, as written; the SDK's,
+  // written now if it was not.
+  std::optional<std::string> dataTypeOf(Id type) {
+    if (const auto done = written_.find(type); done != written_.end()) return done->second;
+    const LaidType laid = types_.laid(type);
+    if (laid.kind != LaidType::Kind::Record || laid.compilersDiffer || laid.size == 0) return std::nullopt;
+    return sdkDataType(laid, 0);
+  }
+
+  void run() {
     for (const RecordOfText& record : records_) {
       // A record with neither tag nor typedef name inside another is its
       // owner's to write: flattened, or under a name made of the member's.
@@ -55,7 +68,6 @@ class DataTypesWriter {
       }
       if (const std::optional<std::string_view> why = write(record, easyName, cName)) summary_.countNotWritten(*why);
     }
-    return std::move(summary_);
   }
 
  private:
@@ -282,10 +294,23 @@ class DataTypesWriter {
   csemantics::DeclarationsSummary summary_;
 };
 
-}  // namespace
+DataTypesOfText::DataTypesOfText(Text& out, const csemantics::DefinitionList& read)
+    : writer_(std::make_unique<DataTypesWriter>(out, read)) {}
+
+DataTypesOfText::~DataTypesOfText() = default;
+
+void DataTypesOfText::writeRecords() { writer_->run(); }
+
+std::optional<std::string> DataTypesOfText::dataTypeOf(csemantics::DeclaredTypes::Id type) {
+  return writer_->dataTypeOf(type);
+}
+
+const csemantics::DeclarationsSummary& DataTypesOfText::summary() const { return writer_->summary(); }
 
 csemantics::DeclarationsSummary appendDataTypes(Text& out, const csemantics::DefinitionList& read) {
-  return DataTypesWriter(out, read).run();
+  DataTypesOfText dataTypes(out, read);
+  dataTypes.writeRecords();
+  return dataTypes.summary();
 }
 
 }  // namespace tavrin::datatypes

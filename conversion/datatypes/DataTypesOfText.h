@@ -28,11 +28,38 @@
 // an offset that is not the compiler's.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "csemantics/CSemanticsConverter.h"
 #include "csemantics/DefinitionReader.h"
 #include "text/Text.h"
 
 namespace tavrin::datatypes {
+
+class DataTypesWriter;
+
+// The data types of one text, written into one group: the text's own
+// records first, then, as DLL commands ask for them, the SDK's records that
+// their parameters pass by address.
+class DataTypesOfText {
+ public:
+  DataTypesOfText(Text& out, const csemantics::DefinitionList& read);
+  ~DataTypesOfText();
+  DataTypesOfText(const DataTypesOfText&) = delete;
+  DataTypesOfText& operator=(const DataTypesOfText&) = delete;
+
+  // Writes the text's own records.
+  void writeRecords();
+  // The name of the data type of the record `type`, written now if it is
+  // the SDK's and was not yet; none where no data type lays it out.
+  [[nodiscard]] std::optional<std::string> dataTypeOf(csemantics::DeclaredTypes::Id type);
+  [[nodiscard]] const csemantics::DeclarationsSummary& summary() const;
+
+ private:
+  std::unique_ptr<DataTypesWriter> writer_;
+};
 
 // Appends the data types of `read`'s own records to `out`, and says what
 // became of each record. `read` must have kept its records

@@ -7,6 +7,7 @@
 #include "csemantics/FunctionDeclaration.h"
 #include "csemantics/Phrases.h"
 #include "csemantics/ValueFormatter.h"
+#include "datatypes/EasyName.h"
 #include "datatypes/EasyType.h"
 #include "dllcommands/DllCommandWriter.h"
 #include "dllcommands/ExportTable.h"
@@ -58,7 +59,8 @@ ReturnPlan planReturn(const FunctionDeclaration& function, const csemantics::Dec
 }
 
 // A parameter as ParameterPlan takes it, or null when its size is not known.
-std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const csemantics::DeclaredTypes& types) {
+std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const csemantics::DeclaredTypes& types,
+                                       const DataTypeNamer& dataTypes) {
   CParameter out;
   out.name = parameter.name;
   out.cType = parameter.cType;
@@ -73,8 +75,17 @@ std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const
         out.form = CParameter::Form::Pointer;
         return out;
       }
+      if (dataTypes) {
+        std::optional<std::string> name = dataTypes(parameter.pointee);
+        if (!name) {
+          out.form = CParameter::Form::Pointer;
+          return out;
+        }
+        out.typeName = std::move(*name);
+      } else {
+        out.typeName = datatypes::EasyNames().take(parameter.recordName).name;
+      }
       out.form = CParameter::Form::ByAddress;
-      out.typeName = parameter.recordName;
       return out;
     case PointerTarget::Integer:
       out.form = CParameter::Form::ByAddress;
@@ -101,7 +112,7 @@ std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const
 
 // The command of `function`, or why there is none.
 std::string_view planCommand(const FunctionDeclaration& function, const csemantics::DeclaredTypes& types,
-                             std::string_view library, EasyDllCommand& command) {
+                             std::string_view library, const DataTypeNamer& dataTypes, EasyDllCommand& command) {
   if (function.parametersUnread) return kParametersNotRead;
   if (function.variadic || function.convention == CallingConvention::Cdecl) return kCdeclOrVariadic;
   if (function.convention != CallingConvention::Stdcall) return kOtherConvention;
@@ -110,11 +121,21 @@ std::string_view planCommand(const FunctionDeclaration& function, const csemanti
   std::vector<CParameter> parameters;
   parameters.reserve(function.parameters.size());
   for (const FunctionParameter& parameter : function.parameters) {
-    std::optional<CParameter> planned = cParameterOf(parameter, types);
+    std::optional<CParameter> planned = cParameterOf(parameter, types, dataTypes);
     if (!planned) return kParameterSizeUnknown;
     parameters.push_back(std::move(*planned));
   }
   command.parameters = planParameters(parameters);
+  // Names that Easy Language refuses, and the parts of a structure passed
+  // by value that a C name already holds, keep their place under a legal
+  // name, with the C name in the remark.
+  datatypes::EasyNames parameterNames;
+  for (EasyParameter& parameter : command.parameters) {
+    const datatypes::EasyNames::Taken name = parameterNames.take(parameter.name);
+    if (!name.renamed) continue;
+    parameter.remark = csemantics::joinRemarks({parameter.name, parameter.remark});
+    parameter.name = name.name;
+  }
   const std::optional<Export> exported = windowsExportTable().find(function.name);
   if (exported) {
     // The import library knows how the DLL is called: a command that
@@ -139,14 +160,21 @@ std::string_view planCommand(const FunctionDeclaration& function, const csemanti
 }  // namespace
 
 csemantics::DeclarationsSummary appendDllCommands(Text& out, const csemantics::DefinitionList& read,
-                                                  std::string_view library) {
+                                                  std::string_view library, const DataTypeNamer& dataTypes) {
   csemantics::DeclarationsSummary summary;
+  datatypes::EasyNames commandNames;
   for (const FunctionDeclaration& function : read.functions()) {
     EasyDllCommand command;
-    const std::string_view notWritten = planCommand(function, read.types(), library, command);
+    const std::string_view notWritten = planCommand(function, read.types(), library, dataTypes, command);
     if (!notWritten.empty()) {
       summary.countNotWritten(notWritten);
       continue;
+    }
+    // The entry keeps the C name (`_lopen`); the command takes a legal one.
+    const datatypes::EasyNames::Taken name = commandNames.take(command.name);
+    if (name.renamed) {
+      command.remark = csemantics::joinRemarks({command.name, command.remark});
+      command.name = name.name;
     }
     appendDllCommand(out, command);
     ++summary.written;

@@ -11,10 +11,20 @@ HeaderConversion convertHeader(std::string_view source, const HeaderGroups& grou
                                const csemantics::HeaderSearch* headers, std::string_view sourcePath) {
   HeaderConversion conversion;
   const csemantics::DeclarationsUse alsoUse = [&](const csemantics::DefinitionList& read) {
-    if (groups.dataTypes) conversion.dataTypesSummary = datatypes::appendDataTypes(conversion.dataTypes, read);
-    if (groups.dllCommands) {
+    if (!groups.dataTypes) {
       conversion.dllCommandsSummary = dllcommands::appendDllCommands(conversion.dllCommands, read, groups.library);
+      return;
     }
+    datatypes::DataTypesOfText dataTypes(conversion.dataTypes, read);
+    dataTypes.writeRecords();
+    if (groups.dllCommands) {
+      // A structure that a command passes by address is the data type of
+      // that name, which the data types then hold: the SDK's too.
+      conversion.dllCommandsSummary = dllcommands::appendDllCommands(
+          conversion.dllCommands, read, groups.library,
+          [&](csemantics::DeclaredTypes::Id record) { return dataTypes.dataTypeOf(record); });
+    }
+    conversion.dataTypesSummary = dataTypes.summary();
   };
   conversion.constants = csemantics::convertWithCSemantics(
       source, prelude, headers, sourcePath,

@@ -350,5 +350,48 @@ TEST(DllCommandsOfTextTest, BadInput) {
   EXPECT_NE(nested.commands.find(".DLL命令 A,"), std::string::npos);
 }
 
+
+// Names that Easy Language refuses keep their place under legal ones, with
+// the C name in the remark: the command's (its entry keeps the C name), and
+// the parameters', among them a part of a structure by value that a C name
+// already holds. With the data types, a structure passed by address is the
+// data type of the same name, the SDK's among them, which the data types
+// then hold; without them, its C name made legal.
+TEST(DllCommandsOfTextTest, NamesAreEasyLanguagesAndTheDataTypesAgree) {
+  const std::string_view source =
+      "struct _FOO { int a; };\n"
+      "HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite);\n"
+      "BOOL WINAPI F(int _x, POINT p, int p_1, LPRECT r, struct _FOO *f);\n";
+  const std::string commands =
+      ".DLL命令 lopen, 整数型, \"KERNEL32.dll\", \"_lopen\", , _lopen\n"
+      "    .参数 lpPathName, 文本型, , LPCSTR\n"
+      "    .参数 iReadWrite, 整数型, , int\n"
+      ".DLL命令 F, 逻辑型, , \"F\", , 不知道所在的 DLL\n"
+      "    .参数 x, 整数型, , _x；int\n"
+      "    .参数 p_1, 整数型, , POINT的第1部分\n"
+      "    .参数 p_2, 整数型, , POINT的第2部分\n"
+      "    .参数 p_1_2, 整数型, , p_1；int\n"
+      "    .参数 r, RECT, 传址, LPRECT\n"
+      "    .参数 f, FOO, 传址, struct _FOO *\n";
+  EXPECT_EQ(convert(source).commands, commands);
+
+  header::HeaderGroups groups;
+  groups.dataTypes = true;
+  groups.dllCommands = true;
+  const header::HeaderConversion both = header::convertHeader(fromUtf8(source), groups);
+  std::string commandsInCrLf;
+  for (const char c : commands) commandsInCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(toUtf8(both.dllCommands), commandsInCrLf);
+  EXPECT_EQ(toUtf8(both.dataTypes),
+            ".数据类型 FOO, , struct _FOO；sizeof 4\r\n"
+            "    .成员 a, 整数型, , , int\r\n"
+            ".数据类型 RECT, , RECT；sizeof 16\r\n"
+            "    .成员 left, 整数型, , , LONG\r\n"
+            "    .成员 top, 整数型, , , LONG\r\n"
+            "    .成员 right, 整数型, , , LONG\r\n"
+            "    .成员 bottom, 整数型, , , LONG\r\n");
+  EXPECT_EQ(both.dataTypesSummary.written, 2u) << "RECT counts once written";
+}
+
 }  // namespace
 }  // namespace tavrin::dllcommands
