@@ -540,6 +540,33 @@ TEST_F(SystemMenuGuiTest, TheCSemanticsItemSwitchesVcToEBackAndForth) {
   EXPECT_EQ(convert(source), hex) << "unchecked again";
 }
 
+// The second item writes the data types and DLL commands after the
+// constants, one empty line between groups; it checks C semantics too, and
+// unchecking C semantics unchecks it.
+TEST_F(SystemMenuGuiTest, TheTypesAndCommandsItemWritesThreeGroups) {
+  const std::wstring source =
+      L"#define ID 7\r\ntypedef struct { char c; int i; } S;\r\n"
+      L"int WINAPI MessageBoxA(HWND, LPCSTR, LPCSTR, UINT);\r\n";
+  const std::wstring constants = L".常量 ID, \"7\"\r\n";
+  chooseTypesAndCommands();
+  EXPECT_EQ(convert(source),
+            constants + L"\r\n"
+            L".数据类型 S, , S；sizeof 8\r\n"
+            L"    .成员 c, 字节型, , , char\r\n"
+            L"    .成员 填充1, 字节型, , \"3\"\r\n"
+            L"    .成员 i, 整数型, , , int\r\n"
+            L"\r\n"
+            L".DLL命令 MessageBoxA, 整数型, \"USER32.dll\", \"MessageBoxA\"\r\n"
+            L"    .参数 参数1, 整数型, , HWND\r\n"
+            L"    .参数 参数2, 文本型, , LPCSTR\r\n"
+            L"    .参数 参数3, 文本型, , LPCSTR\r\n"
+            L"    .参数 参数4, 整数型, , UINT\r\n");
+  // Unchecking C semantics leaves the hexadecimal reading alone, with no
+  // groups after it.
+  chooseCSemantics();
+  EXPECT_EQ(convert(L"#define X 10\r\ntypedef struct { int a; } T;\r\n"), L".常量 X, \"16\"\r\n");
+}
+
 TEST_F(SystemMenuGuiTest, TheAboutBoxShowsTheVersionAndBothWaysOfReading) {
   // Up from the first item wraps round to the last, About.
   openSystemMenu();
