@@ -113,7 +113,8 @@ INTEGER_BYTES = {"字节型": 1, "短整数型": 2, "整数型": 4, "长整数�
 
 
 def read_commands(text, pointed=None):
-    """name -> (library, stack bytes) of each `.DLL命令` block; `pointed`
+    """entry -> (library, stack bytes) of each `.DLL命令` block (the entry
+    is the C name; the command's own name may be made legal); `pointed`
     gathers (C type, Easy Language type) of the parameters passed by address
     or as texts that a typedef name types."""
     commands = {}
@@ -122,12 +123,17 @@ def read_commands(text, pointed=None):
         if line.startswith(".DLL命令 "):
             fields = line[len(".DLL命令 "):].split(", ")
             library = fields[2].strip('"') if len(fields) > 2 else ""
-            current = [fields[0], library, 0]
-            commands[fields[0]] = current
+            entry = fields[3].strip('"') if len(fields) > 3 else fields[0]
+            current = [entry, library, 0]
+            commands[entry] = current
         elif line.startswith("    .参数 ") and current is not None:
             fields = line[len("    .参数 "):].split(", ")
             current[2] += stack_bytes(fields)
-            c_type = fields[3].split("；")[0] if len(fields) > 3 else ""
+            remark = fields[3].split("；") if len(fields) > 3 else [""]
+            # A parameter renamed for Easy Language has its C name first.
+            renamed = len(remark) > 1 and remark[0] != fields[0] and TYPEDEF_NAME.fullmatch(remark[0]) and \
+                fields[0].startswith(remark[0].lstrip("_0123456789") or "C")
+            c_type = remark[1] if renamed else remark[0]
             if pointed is not None and TYPEDEF_NAME.fullmatch(c_type) and \
                     (fields[2] == BY_ADDRESS or fields[1] == "文本型"):
                 pointed.add((c_type, fields[1]))
