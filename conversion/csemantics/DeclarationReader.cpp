@@ -966,7 +966,7 @@ class DeclarationParser {
       if (i == nameAt) continue;
       const PpToken& token = tokens[i];
       if (written && token.kind == PpKind::Identifier && !isKeyword(token.text)) {
-        const Result<std::vector<PpToken>> expanded = reader_.handler_->expand({token});
+        const Result<std::vector<PpToken>> expanded = reader_.handler_->expandAside({token});
         if (expanded && expanded.value().empty()) continue;  // IN, OUT, _In_
       }
       kept.push_back(token);
@@ -983,7 +983,7 @@ class DeclarationParser {
       const PpToken& token = written[i];
       if (token.kind == PpKind::StringLiteral) continue;
       if (token.kind == PpKind::Identifier && !isKeyword(token.text)) {
-        Result<std::vector<PpToken>> expanded = reader_.handler_->expand({token});
+        Result<std::vector<PpToken>> expanded = reader_.handler_->expandAside({token});
         if (expanded) {
           DeclarationParser inner(reader_, expanded.value());
           if (inner.saysNothingAll()) continue;

@@ -86,8 +86,12 @@ class DeclarationReader {
     // a macro's name or `struct`, `union`, `enum` or `typedef` (`interface`),
     // or whose body begins with one of those (`#define X struct X`).
     virtual bool mayDeclareType(std::string_view name) = 0;
-    // `tokens` with their macros expanded where they stand.
+    // `tokens` with their macros expanded where they stand. The tokens that
+    // an expansion makes (by `##`) last until the next one.
     virtual Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) = 0;
+    // The same, for a look at one word of a declaration while the tokens of
+    // the last `expand` are being read: those stay as they are.
+    virtual Result<std::vector<PpToken>> expandAside(std::vector<PpToken> tokens) = 0;
     // The value of expanded tokens: an array's bound, a bit-field's width,
     // an alignment.
     virtual Result<CValue> evaluate(const std::vector<PpToken>& tokens) = 0;

@@ -724,6 +724,9 @@ class SourceReader final : public EnumerationReader::Handler,
     return false;
   }
   Result<std::vector<PpToken>> expand(std::vector<PpToken> tokens) override { return expandHere(std::move(tokens)); }
+  Result<std::vector<PpToken>> expandAside(std::vector<PpToken> tokens) override {
+    return asideExpander_.expand(std::move(tokens));
+  }
   Result<CValue> evaluate(const std::vector<PpToken>& tokens) override;
   std::optional<std::uint32_t> enumerationSize(std::string_view name) override {
     return collector_.list().enumerationSize(name);
@@ -869,6 +872,9 @@ class SourceReader final : public EnumerationReader::Handler,
   // needed, and the use that needed it (by count), which taint the
   // enumeration it makes.
   MacroExpander useExpander_{macros_};
+  // For the words of a declaration looked at while its expanded tokens,
+  // which may hold texts that expander_ made, are read.
+  MacroExpander asideExpander_{macros_};
   std::size_t uses_ = 0;
   std::optional<std::size_t> useProblem_;
   std::size_t useProblemAt_ = 0;

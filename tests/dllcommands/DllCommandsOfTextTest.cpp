@@ -393,5 +393,17 @@ TEST(DllCommandsOfTextTest, NamesAreEasyLanguagesAndTheDataTypesAgree) {
   EXPECT_EQ(both.dataTypesSummary.written, 2u) << "RECT counts once written";
 }
 
+
+// The words of a prototype looked at for its C types are expanded aside,
+// so that the texts `##` made for the declaration's own expansion stay
+// valid while the rest of it is read: here SCardGetStatusChange's A form,
+// which the SDK's macro pastes. The fuzz target found this input reading
+// them after they were freed.
+TEST(DllCommandsOfTextTest, PastedNamesOutliveTheLookAtEachWord) {
+  const Converted converted = convert("enum A{)T();W(SCardGetStatusChange};");
+  EXPECT_EQ(converted.commands, "");
+  EXPECT_EQ(reasonsOf(converted.summary), "cdecl or variadic x1;");
+}
+
 }  // namespace
 }  // namespace tavrin::dllcommands
