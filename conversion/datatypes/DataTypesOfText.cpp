@@ -307,10 +307,4 @@ std::optional<std::string> DataTypesOfText::dataTypeOf(csemantics::DeclaredTypes
 
 const csemantics::DeclarationsSummary& DataTypesOfText::summary() const { return writer_->summary(); }
 
-csemantics::DeclarationsSummary appendDataTypes(Text& out, const csemantics::DefinitionList& read) {
-  DataTypesOfText dataTypes(out, read);
-  dataTypes.writeRecords();
-  return dataTypes.summary();
-}
-
 }  // namespace tavrin::datatypes

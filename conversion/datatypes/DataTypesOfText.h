@@ -42,7 +42,8 @@ class DataTypesWriter;
 
 // The data types of one text, written into one group: the text's own
 // records first, then, as DLL commands ask for them, the SDK's records that
-// their parameters pass by address.
+// their parameters pass by address. `read` must have kept its records
+// (KeptDeclarations::records); without them, only the SDK's are written.
 class DataTypesOfText {
  public:
   DataTypesOfText(Text& out, const csemantics::DefinitionList& read);
@@ -60,10 +61,5 @@ class DataTypesOfText {
  private:
   std::unique_ptr<DataTypesWriter> writer_;
 };
-
-// Appends the data types of `read`'s own records to `out`, and says what
-// became of each record. `read` must have kept its records
-// (KeptDeclarations::records); without them, nothing is written.
-csemantics::DeclarationsSummary appendDataTypes(Text& out, const csemantics::DefinitionList& read);
 
 }  // namespace tavrin::datatypes
