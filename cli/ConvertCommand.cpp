@@ -447,11 +447,7 @@ int runConvertCommand(const std::vector<std::string>& args, std::istream& in, st
         header::HeaderConversion conversion = header::convertHeader(
             text, groups, prelude, &headers, standardInput ? std::string() : name);
         summaries.push_back(summaryLine(shownName, *options, conversion));
-        std::vector<Text> written;
-        if (options->constants) written.push_back(std::move(conversion.constants.declarations));
-        written.push_back(std::move(conversion.dataTypes));
-        written.push_back(std::move(conversion.dllCommands));
-        converted = header::joinGroups(std::move(written));
+        converted = header::joinGroups(std::move(conversion), options->constants);
       } else {
         converted = convertVcToE(text, *engine);
       }

@@ -5,8 +5,6 @@
 #include <windowsx.h>
 
 #include <array>
-#include <utility>
-#include <vector>
 
 #include "ConstantConverter.h"
 #include "EditText.h"
@@ -323,12 +321,7 @@ void MainWindow::onConvertClicked() {
     header::HeaderGroups groups;
     groups.dataTypes = true;
     groups.dllCommands = true;
-    header::HeaderConversion conversion = header::convertHeader(readEditTextAsCSource(编辑框_VC), groups);
-    std::vector<Text> written;
-    written.push_back(std::move(conversion.constants.declarations));
-    written.push_back(std::move(conversion.dataTypes));
-    written.push_back(std::move(conversion.dllCommands));
-    result = header::joinGroups(std::move(written));
+    result = header::joinGroups(header::convertHeader(readEditTextAsCSource(编辑框_VC), groups));
   } else if (cSemantics_) {
     result = csemantics::convertWithCSemantics(readEditTextAsCSource(编辑框_VC)).declarations;
   } else {

@@ -46,4 +46,12 @@ Text joinGroups(std::vector<Text> groups) {
   return joined;
 }
 
+Text joinGroups(HeaderConversion conversion, bool withConstants) {
+  std::vector<Text> groups;
+  if (withConstants) groups.push_back(std::move(conversion.constants.declarations));
+  groups.push_back(std::move(conversion.dataTypes));
+  groups.push_back(std::move(conversion.dllCommands));
+  return joinGroups(std::move(groups));
+}
+
 }  // namespace tavrin::header

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "csemantics/CSemanticsConverter.h"
 #include "text/Text.h"
@@ -50,5 +51,8 @@ struct HeaderConversion {
 // each that has a line separated from the next by one empty line, so that
 // each can be copied into its own table of the IDE.
 [[nodiscard]] Text joinGroups(std::vector<Text> groups);
+// The groups of `conversion` joined so, the constants left out unless
+// `withConstants`.
+[[nodiscard]] Text joinGroups(HeaderConversion conversion, bool withConstants = true);
 
 }  // namespace tavrin::header
