@@ -652,8 +652,8 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
                                  std::string_view prelude, const HeaderSearch* headers, std::string_view sourcePath,
                                  ReadingSummary& reading, const DeclarationsUse& alsoUse, bool keepFunctions) {
   // What else is made of the reading needs the source's records as written.
-  const DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath,
-                                                     KeptDeclarations{static_cast<bool>(alsoUse), keepFunctions});
+  DefinitionList definitions = readDefinitions(source, sdk, prelude, headers, sourcePath,
+                                               KeptDeclarations{static_cast<bool>(alsoUse), keepFunctions});
   // Each definition's line depends only on the list and the table, which no
   // one changes now: the parts share nothing else, and their lines are
   // joined in order. A part that cannot have a thread runs when its lines
@@ -669,9 +669,13 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
   }
   std::vector<Lines> lines;
   lines.push_back(writeLines(definitions, 0, bounds[1], sdk));
-  // While the other parts are evaluated.
-  if (alsoUse) alsoUse(definitions);
   for (std::future<Lines>& other : others) lines.push_back(other.get());
+  // Not while the lines are evaluated: the memory of a conversion peaks
+  // there, and what the declarations make would add to it.
+  if (alsoUse) {
+    definitions.keepOnlyDeclarations();
+    alsoUse(definitions);
+  }
   return lines;
 }
 

@@ -71,8 +71,10 @@ struct DeclarationsSummary {
 };
 
 class DefinitionList;
-// Called with the text's definitions and declarations once they are read,
-// while they last: what else is made of the same reading.
+// Called with the text's declarations once every constant's line is
+// written: what else is made of the same reading. By then the list holds
+// only its types, records, functions and comments
+// (DefinitionList::keepOnlyDeclarations).
 using DeclarationsUse = std::function<void(const DefinitionList&)>;
 
 // Large sources are evaluated by up to `threads` threads at once (0: one a

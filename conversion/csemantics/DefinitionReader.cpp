@@ -216,6 +216,24 @@ std::string DefinitionList::commentOf(const DeclaredObject& object) const {
   return joinComments(lexer.takeComments());
 }
 
+void DefinitionList::keepOnlyDeclarations() {
+  // Swapped with empties, since clear() keeps the room.
+  std::vector<Definition>().swap(definitions_);
+  tokens_ = TokenStore();
+  std::vector<Enumerator>().swap(enumerators_);
+  std::deque<std::string>().swap(madeNames_);
+  std::vector<std::string>().swap(enumerations_);
+  std::vector<Range>().swap(ranges_);
+  std::vector<EnumeratorFailure>().swap(failures_);
+  std::vector<DeclaredObject>().swap(objects_);
+  std::vector<std::uint32_t>().swap(enumeratorSlots_);
+  enumeratorNames_ = 0;
+  std::unordered_map<std::uint32_t, std::uint32_t>().swap(longCounts_);
+  std::unordered_map<std::uint32_t, std::uint32_t>().swap(problemLines_);
+  std::vector<Slot>().swap(slots_);
+  std::vector<std::string_view>().swap(removedOnly_);
+}
+
 std::string DefinitionList::commentAt(std::size_t place) const {
   if (place >= sourceText_.size()) return {};
   PpLexer lexer(sourceText_, place, true, true);

@@ -272,6 +272,12 @@ class DefinitionList {
   // The functions that the source itself declares at file scope, in source
   // order, each name once; read only where asked (readDefinitions).
   [[nodiscard]] const std::vector<FunctionDeclaration>& functions() const { return functions_; }
+  // Lets go of the definitions, their tokens, the enumerators and the
+  // objects, once every line of them is written: what is left answers
+  // types(), records(), functions() and commentAt(), which is all that the
+  // data types and DLL commands read.
+  void keepOnlyDeclarations();
+
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
   [[nodiscard]] std::string commentOf(const DeclaredObject& object) const;
