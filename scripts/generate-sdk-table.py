@@ -320,13 +320,24 @@ def ask_types(compiler, work, names):
     integers = sorted(n for n, (_, c, _a) in measured.items() if c in _INTEGER_CLASSES)
     sign_lines = {name: f"const long long tavrin_g_{i} = ({name})-1 < ({name})0;"
                   for i, name in enumerate(integers)}
+    # A pointer to a function: dereferenced twice, it is the same function
+    # (a pointer to anything else is refused, or is another type).
+    pointers = sorted(n for n, (_, c, a) in measured.items() if c == _POINTER_CLASS and a)
+    function_lines = {name: f"const long long tavrin_f_{i} = __builtin_types_compatible_p("
+                            f"__typeof__(*({name})0), __typeof__(**({name})0));"
+                      for i, name in enumerate(pointers)}
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         unsized_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
                                   lines, os.path.join(work, "unsized"))
         sign_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
                                sign_lines, os.path.join(work, "signs"))
+        function_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
+                                   function_lines, os.path.join(work, "function-pointers"))
         _, unsized_rejected, _ = unsized_job.result()
         sign_symbols, _, _ = sign_job.result()
+        function_symbols, _, _ = function_job.result()
+    to_functions = {name for i, name in enumerate(pointers)
+                    if compiler_oracle.as_integer(function_symbols.get(f"_tavrin_f_{i}")) == 1}
 
     types = {}
     for i, name in enumerate(integers):
@@ -338,7 +349,7 @@ def ask_types(compiler, work, names):
         if name in types or kind_class in _INTEGER_CLASSES:
             continue
         if kind_class == _POINTER_CLASS and not_array:
-            types[name] = ("Pointer", size, False)
+            types[name] = ("FunctionPointer" if name in to_functions else "Pointer", size, False)
         elif kind_class == _REAL_CLASS:
             types[name] = ("Floating", size, True)
         else:

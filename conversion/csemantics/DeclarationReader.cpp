@@ -757,11 +757,12 @@ class DeclarationParser {
   }
 
   // What the typedef name `word`, of the type `named`, points to, if it
-  // names a pointer: as the typedef that the texts read said, or for the
-  // SDK's names, which the table gives as pointers alone, by the names of
-  // the SDK: LPSTR and LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT
-  // point to the type named after their prefix (LP, LPC, P, PC, NP) where
-  // that is a structure, a union or an integer.
+  // names a pointer: as the typedef that the texts read said; for the
+  // SDK's names, which the table gives as pointers to a function (WNDPROC)
+  // or to something it does not say, by the names of the SDK: LPSTR and
+  // LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT point to the type
+  // named after their prefix (LP, LPC, P, PC, NP) where that is a
+  // structure, a union or an integer.
   void pointeeOfName(std::string_view word, Id named, Specifiers& specifiers) {
     const auto& known = reader_.pointees_;
     if (const auto found = known.find(std::string(word)); found != known.end()) {
@@ -770,6 +771,11 @@ class DeclarationParser {
       return;
     }
     if (types_.laid(named).kind != LaidType::Kind::Pointer || types_.named(word) != kNone) return;
+    if (const TypeLookup* sdk = types_.fallback(); sdk != nullptr && sdk->pointsToFunction(word)) {
+      specifiers.pointee = types_.function();
+      specifiers.pointeeName = {};
+      return;
+    }
     if (word == "LPSTR" || word == "LPCSTR" || word == "PSTR" || word == "PCSTR") {
       specifiers.pointee = types_.scalar(LaidType::Kind::Integer, kChar);
       specifiers.pointeeName = "CHAR";

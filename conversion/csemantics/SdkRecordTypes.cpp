@@ -229,6 +229,7 @@ LaidType laidTypeOf(const SdkType& type) {
       }
       break;
     case SdkTypeKind::Pointer:
+    case SdkTypeKind::FunctionPointer:
       if (type.size == 4) return pointerType();
       break;
     case SdkTypeKind::Floating:
@@ -243,6 +244,11 @@ LaidType laidTypeOf(const SdkType& type) {
   LaidType other;
   other.size = type.size;
   return other;
+}
+
+bool SdkRecordTypes::pointsToFunction(std::string_view name) const {
+  const SdkType* type = sdk_.findType(name);
+  return type != nullptr && type->kind == SdkTypeKind::FunctionPointer;
 }
 
 std::optional<LaidType> SdkRecordTypes::findType(std::string_view name) const {

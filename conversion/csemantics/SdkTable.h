@@ -49,7 +49,9 @@ struct SdkEnumerator {
   std::int64_t value = 0;
 };
 
-enum class SdkTypeKind : std::uint8_t { Integer, Pointer, Floating, Other };
+// FunctionPointer: a pointer to a function (WNDPROC, FARPROC); Pointer: to
+// anything else.
+enum class SdkTypeKind : std::uint8_t { Integer, Pointer, FunctionPointer, Floating, Other };
 
 // A type name: a typedef ("DWORD", "HWND") or a tagged type ("struct _RECT").
 // `size` is sizeof in bytes on 32-bit Windows; `isSigned` matters for

@@ -80,6 +80,9 @@ class TypeLookup {
   [[nodiscard]] virtual std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const = 0;
   // The element type of the array `array` (one this lookup made).
   [[nodiscard]] virtual std::optional<LaidType> elementOf(const LaidType& array) const = 0;
+  // Whether the type name `name`, a pointer, points to a function, where
+  // this lookup knows it only as a pointer (the SDK's WNDPROC).
+  [[nodiscard]] virtual bool pointsToFunction(std::string_view /*name*/) const { return false; }
 };
 
 }  // namespace tavrin::csemantics

@@ -77,13 +77,17 @@ TEST(DllCommandsOfTextTest, ParameterForms) {
        "    .参数 a, 文本型, , char *\n    .参数 b, 文本型, , const char *\n    .参数 c, 文本型, , LPSTR\n"
        "    .参数 d, 文本型, , LPCSTR\n    .参数 e, 文本型, , CHAR *\n"},
       // Wide texts and every other pointer: 整数型, with the C type.
-      {"void WINAPI F(LPCWSTR a, WCHAR *b, void *c, HWND d, int **e, float *f);",
+      {"void WINAPI F(LPCWSTR a, WCHAR *b, void *c, HWND d, int **e, float *f, PHANDLE g, LPVOID h);",
        "    .参数 a, 整数型, , LPCWSTR\n    .参数 b, 整数型, , WCHAR *\n    .参数 c, 整数型, , void *\n"
-       "    .参数 d, 整数型, , HWND\n    .参数 e, 整数型, , int **\n    .参数 f, 整数型, , float *\n"},
-      // Function pointers, however written, and a function, which is one.
-      {"void WINAPI F(MYPROC p, int (WINAPI *q)(void), int r(int));",
+       "    .参数 d, 整数型, , HWND\n    .参数 e, 整数型, , int **\n    .参数 f, 整数型, , float *\n"
+       "    .参数 g, 整数型, , PHANDLE\n    .参数 h, 整数型, , LPVOID\n"},
+      // Function pointers, however written, and a function, which is one;
+      // the SDK's, and a typedef of one.
+      {"typedef TIMERPROC MYTIMER;\n"
+       "void WINAPI F(MYPROC p, int (WINAPI *q)(void), int r(int), WNDPROC s, FARPROC t, MYTIMER u);",
        "    .参数 p, 子程序指针, , MYPROC\n    .参数 q, 子程序指针, , int (WINAPI *) (void)\n"
-       "    .参数 r, 子程序指针, , int (int)\n"},
+       "    .参数 r, 子程序指针, , int (int)\n    .参数 s, 子程序指针, , WNDPROC\n"
+       "    .参数 t, 子程序指针, , FARPROC\n    .参数 u, 子程序指针, , MYTIMER\n"},
       // Scalars by value.
       {"void WINAPI F(char c, short s, long long ll, float f, double d, BOOL b, UINT u);",
        "    .参数 c, 字节型, , char\n    .参数 s, 短整数型, , short\n    .参数 ll, 长整数型, , long long\n"
