@@ -8,6 +8,9 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "csemantics/ConstantEvaluator.h"
 #include "csemantics/DefinitionReader.h"
@@ -610,6 +613,17 @@ Lines writeLines(const DefinitionList& definitions, std::size_t begin, std::size
   return lines;
 }
 
+// Hands the pages of what was just freed back to the system. The GNU C
+// library keeps freed memory of the heap for the next allocations, where
+// it counts as the process's own even though no new allocation needs it:
+// the functions and records kept for the declarations, and the lines'
+// pieces as they are joined, would otherwise stay in the peak.
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // How many parts the definitions are evaluated in, one a thread: none with
 // fewer than kPerThread definitions, whose thread would cost more than it
 // saves.
@@ -667,15 +681,17 @@ std::vector<Lines> writeAllLines(std::string_view source, const SdkTable& sdk, u
       return writeLines(definitions, bounds[part], bounds[part + 1], sdk);
     }));
   }
+  // While the other parts are evaluated, and before this thread's part:
+  // the memory of a conversion peaks at the end of the lines, and the
+  // functions and records kept for `alsoUse` are gone by then.
+  if (alsoUse) {
+    alsoUse(definitions);
+    definitions.letGoOfKeptDeclarations();
+    giveBackFreedMemory();
+  }
   std::vector<Lines> lines;
   lines.push_back(writeLines(definitions, 0, bounds[1], sdk));
   for (std::future<Lines>& other : others) lines.push_back(other.get());
-  // Not while the lines are evaluated: the memory of a conversion peaks
-  // there, and what the declarations make would add to it.
-  if (alsoUse) {
-    definitions.keepOnlyDeclarations();
-    alsoUse(definitions);
-  }
   return lines;
 }
 
@@ -716,14 +732,21 @@ Conversion convertWithCSemantics(std::string_view source, const SdkTable& sdk, u
     add(conversion.summary, part.summary);
     for (const Text& piece : part.pieces) size += piece.size();
   }
-  // Each piece is copied to its place from the last to the first and let go
-  // at once, so that the text and its pieces are never both whole in memory.
-  conversion.declarations.resize(size);
-  for (auto part = lines.rbegin(); part != lines.rend(); ++part) {
-    for (auto piece = part->pieces.rbegin(); piece != part->pieces.rend(); ++piece) {
-      size -= piece->size();
-      std::copy(piece->begin(), piece->end(), conversion.declarations.begin() + static_cast<std::ptrdiff_t>(size));
-      Text().swap(*piece);
+  // Each piece is let go once it is copied, and their memory is given back
+  // a few times on the way, so that the text and its pieces are never both
+  // whole in memory: reserved room is not the process's until written.
+  constexpr std::size_t kGiveBackEvery = std::size_t{1} << 20;
+  conversion.declarations.reserve(size);
+  std::size_t freed = 0;
+  for (Lines& part : lines) {
+    for (Text& piece : part.pieces) {
+      conversion.declarations += piece;
+      freed += piece.size();
+      Text().swap(piece);
+      if (freed >= kGiveBackEvery) {
+        giveBackFreedMemory();
+        freed = 0;
+      }
     }
   }
   return conversion;

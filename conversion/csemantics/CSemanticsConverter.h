@@ -71,10 +71,10 @@ struct DeclarationsSummary {
 };
 
 class DefinitionList;
-// Called with the text's declarations once every constant's line is
-// written: what else is made of the same reading. By then the list holds
-// only its types, records, functions and comments
-// (DefinitionList::keepOnlyDeclarations).
+// Called with the text's definitions and declarations once they are read,
+// while the constants' lines are evaluated on other threads: what else is
+// made of the same reading. The functions and records kept for it are let
+// go after it (DefinitionList::letGoOfKeptDeclarations).
 using DeclarationsUse = std::function<void(const DefinitionList&)>;
 
 // Large sources are evaluated by up to `threads` threads at once (0: one a

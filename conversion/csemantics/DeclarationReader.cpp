@@ -152,6 +152,13 @@ class DeclarationParser {
     Id pointee = kNone;
     std::string_view pointeeName;
   };
+  // A parameter while its function is read: its texts are copied to the
+  // functions' arena once the function is kept.
+  struct ParameterDraft {
+    FunctionParameter kept;  // all but its texts
+    std::string_view name;   // in the tokens read
+    std::string recordName;
+  };
   struct Declarator {
     std::string_view name;
     Id type = kNone;
@@ -169,7 +176,7 @@ class DeclarationParser {
     // Function: what it returns and its parameters, with the tokens each
     // stands in (first and last).
     Id returns = kNone;
-    std::vector<FunctionParameter> parameters;
+    std::vector<ParameterDraft> parameters;
     std::vector<std::pair<std::size_t, std::size_t>> parameterTokens;
     bool variadic = false;
     bool parametersUnread = false;
@@ -854,9 +861,9 @@ class DeclarationParser {
     Declarator declarator;
     declarator.startFrom(specifiers);
     if (!readDeclarator(specifiers.type, declarator, depth + 1) || pos_ != end) return false;
-    FunctionParameter parameter;
-    parameter.name = std::string(declarator.name);
-    parameter.type = declarator.type;
+    ParameterDraft parameter;
+    parameter.name = declarator.name;
+    parameter.kept.type = declarator.type;
     const LaidType laid = types_.laid(declarator.type);
     Id pointee = declarator.pointee;
     std::string_view pointeeName = declarator.pointeeName;
@@ -868,11 +875,11 @@ class DeclarationParser {
       if (declarator.outer != Declarator::Outer::Array) pointee = kNone;  // a typedef's array: its element not known here
     } else if (laid.kind != LaidType::Kind::Pointer) {
       pointee = kNone;
-      parameter.target = PointerTarget::None;
+      parameter.kept.target = PointerTarget::None;
     }
     if (laid.kind == LaidType::Kind::Function || laid.kind == LaidType::Kind::Array ||
         laid.kind == LaidType::Kind::Pointer) {
-      parameter.type = types_.pointer();
+      parameter.kept.type = types_.pointer();
       classifyPointee(pointee, pointeeName, parameter);
     }
     function.parameters.push_back(std::move(parameter));
@@ -880,7 +887,8 @@ class DeclarationParser {
     return true;
   }
 
-  void classifyPointee(Id pointee, std::string_view name, FunctionParameter& parameter) const {
+  void classifyPointee(Id pointee, std::string_view name, ParameterDraft& draft) const {
+    FunctionParameter& parameter = draft.kept;
     parameter.target = PointerTarget::Other;
     if (pointee == kNone) return;
     const LaidType type = types_.laid(pointee);
@@ -895,7 +903,7 @@ class DeclarationParser {
         if (handle) return;
         parameter.target = PointerTarget::Record;
         parameter.pointee = pointee;
-        parameter.recordName = dataTypeNameOf(pointee, name);
+        draft.recordName = dataTypeNameOf(pointee, name);
         return;
       }
       case LaidType::Kind::Integer:
@@ -1019,12 +1027,12 @@ class DeclarationParser {
   // Keeps the function that `declarator` declares, unless its name was kept before.
   void keepFunction(const Specifiers& specifiers, Declarator& declarator) {
     auto& names = reader_.functionNames_;
-    const std::string name(declarator.name);
-    if (names.find(name) != names.end()) return;
-    names.emplace(name, reader_.functions_->size());
+    if (names.find(declarator.name) != names.end()) return;
+    Arena& texts = *reader_.functionTexts_;
     DeclarationReader::Handler& handler = *reader_.handler_;
     FunctionDeclaration function;
-    function.name = name;
+    function.name = texts.keep(declarator.name);
+    names.insert(function.name);
     function.offset = static_cast<std::uint32_t>(tokens_[declarator.nameToken].offset);
     function.line = handler.lineAt(function.offset);
     Attributes attributes = specifiers.attributes;
@@ -1038,14 +1046,16 @@ class DeclarationParser {
     while (end < tokens_.size() && !tokens_[end].is(Punct::Semicolon)) {
       end = isOpening(tokens_[end]) ? match_[end] + 1 : end + 1;
     }
-    if (end < tokens_.size()) function.comment = handler.commentAfter(tokens_[end].offset, false);
+    std::string comment;
+    if (end < tokens_.size()) comment = handler.commentAfter(tokens_[end].offset, false);
+    function.comment = texts.keep(comment);
     // The types as written, where the written tokens show the list.
     std::size_t nameAt = 0;
     const auto written = writtenParameters(declarator.name, nameAt);
     const bool asWritten =
         !declarator.parametersUnread && written.size() == declarator.parameters.size() + (declarator.variadic ? 1 : 0);
     if (asWritten) {
-      function.returnCType = returnCTypeOf(nameAt);
+      function.returnCType = texts.keep(returnCTypeOf(nameAt));
     } else {
       std::vector<PpToken> before;
       for (std::size_t i = 0; i < declarator.nameToken;) {
@@ -1053,18 +1063,24 @@ class DeclarationParser {
         if (!saysNothing(i, after)) before.push_back(tokens_[i]);
         i = after;
       }
-      function.returnCType = spellTokens(before.data(), before.data() + before.size());
+      function.returnCType = texts.keep(spellTokens(before.data(), before.data() + before.size()));
     }
+    std::vector<FunctionParameter> parameters;
+    parameters.reserve(declarator.parameters.size());
     for (std::size_t i = 0; i < declarator.parameters.size(); ++i) {
-      FunctionParameter& parameter = declarator.parameters[i];
+      const ParameterDraft& draft = declarator.parameters[i];
+      FunctionParameter& parameter = parameters.emplace_back(draft.kept);
+      parameter.name = texts.keep(draft.name);
+      parameter.recordName = texts.keep(draft.recordName);
       const auto [first, last] = declarator.parameterTokens[i];
-      parameter.cType = asWritten ? cTypeOf(reader_.unexpanded_, written[i].first, written[i].second, parameter.name, true)
-                                  : cTypeOf(tokens_, first, last + 1, parameter.name, false);
-      std::string comment = handler.commentAfter(tokens_[last].offset, true);
-      if (comment != function.comment) parameter.comment = std::move(comment);
+      parameter.cType = texts.keep(asWritten ? cTypeOf(reader_.unexpanded_, written[i].first, written[i].second,
+                                                       draft.name, true)
+                                             : cTypeOf(tokens_, first, last + 1, draft.name, false));
+      const std::string parameterComment = handler.commentAfter(tokens_[last].offset, true);
+      if (parameterComment != comment) parameter.comment = texts.keep(parameterComment);
     }
-    function.parameters = std::move(declarator.parameters);
-    reader_.functions_->push_back(std::move(function));
+    function.parameters = texts.keep(std::span<const FunctionParameter>(parameters));
+    reader_.functions_->push_back(function);
   }
 
   DeclarationReader& reader_;

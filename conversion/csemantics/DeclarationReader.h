@@ -45,8 +45,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "csemantics/Arena.h"
 #include "csemantics/CValue.h"
 #include "csemantics/DeclaredTypes.h"
 #include "csemantics/FunctionDeclaration.h"
@@ -141,9 +143,13 @@ class DeclarationReader {
   }
 
   // From here on, keeps in `into` each function that a declaration of the
-  // text's own declares at file scope, each name once (null: none; the
-  // prototypes are then read past at the speed of their tokens).
-  void keepFunctions(std::vector<FunctionDeclaration>* into) { functions_ = into; }
+  // text's own declares at file scope, each name once, with their texts
+  // and parameter lists in `texts` (null: none; the prototypes are then
+  // read past at the speed of their tokens).
+  void keepFunctions(std::vector<FunctionDeclaration>* into, Arena* texts) {
+    functions_ = into;
+    functionTexts_ = texts;
+  }
   // Whether the tokens fed from here on are the text's own, not those of an
   // included header or of the prelude.
   void setOwnText(bool own) { ownText_ = own; }
@@ -209,9 +215,10 @@ class DeclarationReader {
   // read from it, and what does not read is not counted.
   void readForFunctions();
   std::vector<FunctionDeclaration>* functions_ = nullptr;
+  Arena* functionTexts_ = nullptr;  // what the functions' views see
   bool ownText_ = false;
   std::vector<PpToken> unexpanded_;  // the declaration being read, as written
-  std::unordered_map<std::string, std::size_t> functionNames_;
+  std::unordered_set<std::string_view> functionNames_;  // in functionTexts_
   // What the typedef names that name pointers point to, and the name that
   // the pointed-to type was given by: a pointer node says neither.
   struct Pointee {

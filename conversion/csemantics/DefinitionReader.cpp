@@ -216,22 +216,11 @@ std::string DefinitionList::commentOf(const DeclaredObject& object) const {
   return joinComments(lexer.takeComments());
 }
 
-void DefinitionList::keepOnlyDeclarations() {
+void DefinitionList::letGoOfKeptDeclarations() {
   // Swapped with empties, since clear() keeps the room.
-  std::vector<Definition>().swap(definitions_);
-  tokens_ = TokenStore();
-  std::vector<Enumerator>().swap(enumerators_);
-  std::deque<std::string>().swap(madeNames_);
-  std::vector<std::string>().swap(enumerations_);
-  std::vector<Range>().swap(ranges_);
-  std::vector<EnumeratorFailure>().swap(failures_);
-  std::vector<DeclaredObject>().swap(objects_);
-  std::vector<std::uint32_t>().swap(enumeratorSlots_);
-  enumeratorNames_ = 0;
-  std::unordered_map<std::uint32_t, std::uint32_t>().swap(longCounts_);
-  std::unordered_map<std::uint32_t, std::uint32_t>().swap(problemLines_);
-  std::vector<Slot>().swap(slots_);
-  std::vector<std::string_view>().swap(removedOnly_);
+  std::vector<RecordOfText>().swap(records_);
+  std::vector<FunctionDeclaration>().swap(functions_);
+  functionTexts_ = Arena();
 }
 
 std::string DefinitionList::commentAt(std::size_t place) const {
@@ -293,6 +282,7 @@ class DefinitionCollector {
   [[nodiscard]] std::vector<RecordOfText>& records() { return list_.records_; }
   [[nodiscard]] TokenStore& tokens() { return list_.tokens_; }
   [[nodiscard]] std::vector<FunctionDeclaration>& functions() { return list_.functions_; }
+  [[nodiscard]] Arena& functionTexts() { return list_.functionTexts_; }
   [[nodiscard]] std::string_view preludeText() const { return *list_.prelude_; }
   void addOwnHome(std::uint16_t home) {
     if (!list_.isOwnHome(home)) list_.ownHomes_.push_back(home);
@@ -789,7 +779,7 @@ class SourceReader final : public EnumerationReader::Handler,
   }
 
   // Keeps the source's functions (FunctionDeclaration.h) from here on.
-  void keepFunctions() { declarations_.keepFunctions(&collector_.functions()); }
+  void keepFunctions() { declarations_.keepFunctions(&collector_.functions(), &collector_.functionTexts()); }
 
  private:
   // A file's text as the reader keeps it, and what the reader learnt of it.

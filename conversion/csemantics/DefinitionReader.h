@@ -66,6 +66,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "csemantics/Arena.h"
 #include "csemantics/CValue.h"
 #include "csemantics/DeclarationReader.h"
 #include "csemantics/DeclaredTypes.h"
@@ -272,11 +273,10 @@ class DefinitionList {
   // The functions that the source itself declares at file scope, in source
   // order, each name once; read only where asked (readDefinitions).
   [[nodiscard]] const std::vector<FunctionDeclaration>& functions() const { return functions_; }
-  // Lets go of the definitions, their tokens, the enumerators and the
-  // objects, once every line of them is written: what is left answers
-  // types(), records(), functions() and commentAt(), which is all that the
-  // data types and DLL commands read.
-  void keepOnlyDeclarations();
+  // Lets go of the records and functions that were kept (KeptDeclarations)
+  // once they are used: records() and functions() are empty after it.
+  // Nothing else reads them, so other threads may read the rest meanwhile.
+  void letGoOfKeptDeclarations();
 
   // The comments on the enumerator's line, after its name, joined on one line.
   [[nodiscard]] std::string commentOf(const Enumerator& enumerator) const;
@@ -317,6 +317,7 @@ class DefinitionList {
   std::vector<EnumeratorFailure> failures_;
   std::vector<DeclaredObject> objects_;
   std::vector<RecordOfText> records_;
+  Arena functionTexts_;  // the texts and parameter lists of functions_
   std::vector<FunctionDeclaration> functions_;
   std::unique_ptr<SdkRecordTypes> sdkTypes_;  // what types_ falls back on
   std::unique_ptr<DeclaredTypes> types_ = std::make_unique<DeclaredTypes>();

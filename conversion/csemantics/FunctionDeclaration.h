@@ -10,11 +10,14 @@
 // kept, and each name once: the first prototype of a name stands for the
 // ones that repeat it. A typedef of a function type used to declare one
 // (`typedef int F(int); F f;`) is not kept.
+//
+// Texts and parameter lists are views into the arena of the list that
+// holds the functions (DefinitionList::functions), and last as long as it.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 #include "csemantics/DeclaredTypes.h"
 
@@ -39,20 +42,20 @@ enum class PointerTarget : std::uint8_t {
 
 struct FunctionParameter {
   DeclaredTypes::Id type = DeclaredTypes::kNone;  // after an array's or a function's decay to a pointer
-  std::string name;   // empty where the prototype gives none
-  std::string cType;  // as the text spells it, before expansion where it can be told ("LPCSTR", "const RECT *")
+  std::string_view name;   // empty where the prototype gives none
+  std::string_view cType;  // as the text spells it, before expansion where it can be told ("LPCSTR", "const RECT *")
   PointerTarget target = PointerTarget::None;
   std::uint64_t targetSize = 0;  // Integer
   // Record: the name its data type has, its typedef name where it has one
   // and its tag otherwise, and the record, whose body may come after the
   // prototype.
-  std::string recordName;
+  std::string_view recordName;
   DeclaredTypes::Id pointee = DeclaredTypes::kNone;
-  std::string comment;  // at the end of the parameter's line, where it has one of its own
+  std::string_view comment;  // at the end of the parameter's line, where it has one of its own
 };
 
 struct FunctionDeclaration {
-  std::string name;
+  std::string_view name;
   std::uint32_t line = 0;  // 1-based, of the function's name in the text
   std::uint32_t offset = 0;  // of the name in the (spliced) text
   CallingConvention convention = CallingConvention::Cdecl;
@@ -61,9 +64,9 @@ struct FunctionDeclaration {
   // parameters are not known.
   bool parametersUnread = false;
   DeclaredTypes::Id returns = DeclaredTypes::kNone;
-  std::string returnCType;  // as the text spells it, without storage classes and conventions
-  std::vector<FunctionParameter> parameters;
-  std::string comment;  // on the line where the declaration ends, after it
+  std::string_view returnCType;  // as the text spells it, without storage classes and conventions
+  std::span<const FunctionParameter> parameters;
+  std::string_view comment;  // on the line where the declaration ends, after it
 };
 
 }  // namespace tavrin::csemantics
