@@ -321,11 +321,15 @@ def ask_types(compiler, work, names):
     sign_lines = {name: f"const long long tavrin_g_{i} = ({name})-1 < ({name})0;"
                   for i, name in enumerate(integers)}
     # A pointer to a function: dereferenced twice, it is the same function
-    # (a pointer to anything else is refused, or is another type).
+    # (a pointer to anything else is refused, or is another type). A pointer
+    # to void, dereferenced, is void.
     pointers = sorted(n for n, (_, c, a) in measured.items() if c == _POINTER_CLASS and a)
-    function_lines = {name: f"const long long tavrin_f_{i} = __builtin_types_compatible_p("
-                            f"__typeof__(*({name})0), __typeof__(**({name})0));"
-                      for i, name in enumerate(pointers)}
+    function_lines = {}
+    for i, name in enumerate(pointers):
+        function_lines[name] = (f"const long long tavrin_f_{i} = __builtin_types_compatible_p("
+                                f"__typeof__(*({name})0), __typeof__(**({name})0));")
+        function_lines[name + " void"] = (f"const long long tavrin_v_{i} = __builtin_types_compatible_p("
+                                          f"__typeof__(*({name})0), void);")
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         unsized_job = pool.submit(compiler_oracle.evaluate, compiler, _FLAGS, '#include "sdk.h"\n',
                                   lines, os.path.join(work, "unsized"))
@@ -338,6 +342,8 @@ def ask_types(compiler, work, names):
         function_symbols, _, _ = function_job.result()
     to_functions = {name for i, name in enumerate(pointers)
                     if compiler_oracle.as_integer(function_symbols.get(f"_tavrin_f_{i}")) == 1}
+    to_void = {name for i, name in enumerate(pointers)
+               if compiler_oracle.as_integer(function_symbols.get(f"_tavrin_v_{i}")) == 1}
 
     types = {}
     for i, name in enumerate(integers):
@@ -349,7 +355,8 @@ def ask_types(compiler, work, names):
         if name in types or kind_class in _INTEGER_CLASSES:
             continue
         if kind_class == _POINTER_CLASS and not_array:
-            types[name] = ("FunctionPointer" if name in to_functions else "Pointer", size, False)
+            kind = "FunctionPointer" if name in to_functions else "VoidPointer" if name in to_void else "Pointer"
+            types[name] = (kind, size, False)
         elif kind_class == _REAL_CLASS:
             types[name] = ("Floating", size, True)
         else:

@@ -765,8 +765,9 @@ class DeclarationParser {
 
   // What the typedef name `word`, of the type `named`, points to, if it
   // names a pointer: as the typedef that the texts read said; for the
-  // SDK's names, which the table gives as pointers to a function (WNDPROC)
-  // or to something it does not say, by the names of the SDK: LPSTR and
+  // SDK's names, which the table gives as pointers to a function (WNDPROC),
+  // to void (PSID) or to something it does not say, by the names of the
+  // SDK: LPSTR and
   // LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT point to the type
   // named after their prefix (LP, LPC, P, PC, NP) where that is a
   // structure, a union or an integer.
@@ -778,10 +779,14 @@ class DeclarationParser {
       return;
     }
     if (types_.laid(named).kind != LaidType::Kind::Pointer || types_.named(word) != kNone) return;
-    if (const TypeLookup* sdk = types_.fallback(); sdk != nullptr && sdk->pointsToFunction(word)) {
-      specifiers.pointee = types_.function();
-      specifiers.pointeeName = {};
-      return;
+    const TypeLookup* sdk = types_.fallback();
+    switch (sdk != nullptr ? sdk->pointsTo(word) : TypeLookup::PointsTo::Unknown) {
+      case TypeLookup::PointsTo::Function:
+        specifiers.pointee = types_.function();
+        specifiers.pointeeName = {};
+        return;
+      case TypeLookup::PointsTo::Void: return;  // PSID is no SID to pass
+      case TypeLookup::PointsTo::Unknown: break;
     }
     if (word == "LPSTR" || word == "LPCSTR" || word == "PSTR" || word == "PCSTR") {
       specifiers.pointee = types_.scalar(LaidType::Kind::Integer, kChar);

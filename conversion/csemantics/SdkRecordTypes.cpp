@@ -230,6 +230,7 @@ LaidType laidTypeOf(const SdkType& type) {
       break;
     case SdkTypeKind::Pointer:
     case SdkTypeKind::FunctionPointer:
+    case SdkTypeKind::VoidPointer:
       if (type.size == 4) return pointerType();
       break;
     case SdkTypeKind::Floating:
@@ -246,9 +247,12 @@ LaidType laidTypeOf(const SdkType& type) {
   return other;
 }
 
-bool SdkRecordTypes::pointsToFunction(std::string_view name) const {
+TypeLookup::PointsTo SdkRecordTypes::pointsTo(std::string_view name) const {
   const SdkType* type = sdk_.findType(name);
-  return type != nullptr && type->kind == SdkTypeKind::FunctionPointer;
+  if (type == nullptr) return PointsTo::Unknown;
+  if (type->kind == SdkTypeKind::FunctionPointer) return PointsTo::Function;
+  if (type->kind == SdkTypeKind::VoidPointer) return PointsTo::Void;
+  return PointsTo::Unknown;
 }
 
 std::optional<LaidType> SdkRecordTypes::findType(std::string_view name) const {

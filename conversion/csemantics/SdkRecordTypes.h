@@ -69,7 +69,7 @@ class SdkRecordTypes final : public TypeLookup {
   [[nodiscard]] std::optional<LaidType> findType(std::string_view name) const override;
   [[nodiscard]] std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const override;
   [[nodiscard]] std::optional<LaidType> elementOf(const LaidType& array) const override;
-  [[nodiscard]] bool pointsToFunction(std::string_view name) const override;
+  [[nodiscard]] PointsTo pointsTo(std::string_view name) const override;
 
  private:
   // What is known of a record: whether a long double lies in it.

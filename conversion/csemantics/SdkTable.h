@@ -49,9 +49,9 @@ struct SdkEnumerator {
   std::int64_t value = 0;
 };
 
-// FunctionPointer: a pointer to a function (WNDPROC, FARPROC); Pointer: to
-// anything else.
-enum class SdkTypeKind : std::uint8_t { Integer, Pointer, FunctionPointer, Floating, Other };
+// A pointer is a FunctionPointer to a function (WNDPROC, FARPROC), a
+// VoidPointer to void (PVOID, PSID), and a Pointer to anything else.
+enum class SdkTypeKind : std::uint8_t { Integer, Pointer, FunctionPointer, VoidPointer, Floating, Other };
 
 // A type name: a typedef ("DWORD", "HWND") or a tagged type ("struct _RECT").
 // `size` is sizeof in bytes on 32-bit Windows; `isSigned` matters for

@@ -80,9 +80,11 @@ class TypeLookup {
   [[nodiscard]] virtual std::optional<LaidMember> findMember(const LaidType& record, std::string_view name) const = 0;
   // The element type of the array `array` (one this lookup made).
   [[nodiscard]] virtual std::optional<LaidType> elementOf(const LaidType& array) const = 0;
-  // Whether the type name `name`, a pointer, points to a function, where
-  // this lookup knows it only as a pointer (the SDK's WNDPROC).
-  [[nodiscard]] virtual bool pointsToFunction(std::string_view /*name*/) const { return false; }
+  // What the type name `name`, a pointer that this lookup knows only as a
+  // pointer, points to, as far as it knows: a function (the SDK's WNDPROC),
+  // void (PSID), or something it does not say (LPRECT, HWND).
+  enum class PointsTo : std::uint8_t { Unknown, Function, Void };
+  [[nodiscard]] virtual PointsTo pointsTo(std::string_view /*name*/) const { return PointsTo::Unknown; }
 };
 
 }  // namespace tavrin::csemantics

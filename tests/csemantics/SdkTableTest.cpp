@@ -220,12 +220,14 @@ const struct TypeCase {
     {"ULONGLONG"sv, SdkTypeKind::Integer, 8, false},
     {"LONGLONG"sv, SdkTypeKind::Integer, 8, true},
     {"HWND"sv, SdkTypeKind::Pointer, 4, false},
-    {"LPVOID"sv, SdkTypeKind::Pointer, 4, false},
+    {"LPVOID"sv, SdkTypeKind::VoidPointer, 4, false},
     {"LPCSTR"sv, SdkTypeKind::Pointer, 4, false},
     {"WNDPROC"sv, SdkTypeKind::FunctionPointer, 4, false},
     {"FARPROC"sv, SdkTypeKind::FunctionPointer, 4, false},
     {"LPTHREAD_START_ROUTINE"sv, SdkTypeKind::FunctionPointer, 4, false},
     {"PHANDLE"sv, SdkTypeKind::Pointer, 4, false},
+    {"PSID"sv, SdkTypeKind::VoidPointer, 4, false},
+    {"HANDLE"sv, SdkTypeKind::VoidPointer, 4, false},
     {"FLOAT"sv, SdkTypeKind::Floating, 4, true},
     {"DOUBLE"sv, SdkTypeKind::Floating, 8, true},
     {"RECT"sv, SdkTypeKind::Other, 16, false},
@@ -283,7 +285,8 @@ TEST(SdkTableTest, EveryIntegerAndPointerHasAPossibleSize) {
     SCOPED_TRACE(std::string(type.name));
     if (type.kind == SdkTypeKind::Integer) {
       EXPECT_TRUE(type.size == 1 || type.size == 2 || type.size == 4 || type.size == 8);
-    } else if (type.kind == SdkTypeKind::Pointer || type.kind == SdkTypeKind::FunctionPointer) {
+    } else if (type.kind == SdkTypeKind::Pointer || type.kind == SdkTypeKind::FunctionPointer ||
+               type.kind == SdkTypeKind::VoidPointer) {
       EXPECT_EQ(type.size, 4);
       EXPECT_FALSE(type.isSigned);
     }

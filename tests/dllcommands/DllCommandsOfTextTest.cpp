@@ -77,10 +77,11 @@ TEST(DllCommandsOfTextTest, ParameterForms) {
        "    .参数 a, 文本型, , char *\n    .参数 b, 文本型, , const char *\n    .参数 c, 文本型, , LPSTR\n"
        "    .参数 d, 文本型, , LPCSTR\n    .参数 e, 文本型, , CHAR *\n"},
       // Wide texts and every other pointer: 整数型, with the C type.
-      {"void WINAPI F(LPCWSTR a, WCHAR *b, void *c, HWND d, int **e, float *f, PHANDLE g, LPVOID h);",
+      // PSID is a PVOID, whatever its name says.
+      {"void WINAPI F(LPCWSTR a, WCHAR *b, void *c, HWND d, int **e, float *f, PHANDLE g, LPVOID h, PSID i);",
        "    .参数 a, 整数型, , LPCWSTR\n    .参数 b, 整数型, , WCHAR *\n    .参数 c, 整数型, , void *\n"
        "    .参数 d, 整数型, , HWND\n    .参数 e, 整数型, , int **\n    .参数 f, 整数型, , float *\n"
-       "    .参数 g, 整数型, , PHANDLE\n    .参数 h, 整数型, , LPVOID\n"},
+       "    .参数 g, 整数型, , PHANDLE\n    .参数 h, 整数型, , LPVOID\n    .参数 i, 整数型, , PSID\n"},
       // Function pointers, however written, and a function, which is one;
       // the SDK's, and a typedef of one.
       {"typedef TIMERPROC MYTIMER;\n"
