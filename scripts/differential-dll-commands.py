@@ -20,7 +20,8 @@ bytes add up to N: 4 for each, 8 for a 长整数型 or 双精度小数型 passed
 value, since every argument of a stdcall call takes a multiple of 4 bytes.
 
 Targets (exit status 1 when one is missed): every command written for such
-a name is right, and at least 99% of the names get one. The figures, the
+a name is right, at least 99% of the names get one, and every parameter's
+typedef name asked below points to what it is taken for. The figures, the
 names without a command (with the reasons the summary lines give), and the
 time taken are printed, and written to the report.
 
@@ -28,10 +29,11 @@ The report also gives how the parameters that a typedef name types are
 taken, against the compiler: each distinct name written as a data type or
 an integer `传址` (LPRECT as RECT, LPDWORD as 整数型) or as 文本型 (LPCSTR)
 is asked whether it points to that type (`__builtin_types_compatible_p`,
-or an integer of that size, or char). These names of the SDK's reach the
-converter as pointers alone, and it reads their targets from their names;
-the figure says how often that is the compiler's type, with every
-exception named.
+or an integer of that size, or char; a data type's name may be its tag
+without a leading `_`). These names of the SDK's reach the converter as
+pointers alone (or as pointers to a function or to void), and it reads
+their targets from their names; the figure says how often that is the
+compiler's type, with every exception named.
 """
 
 import argparse
@@ -156,13 +158,16 @@ def check_pointed(compiler, pointed):
             return f"__builtin_types_compatible_p(__typeof__({target}), char)"
         return f"__builtin_types_compatible_p(__typeof__({target}), {spelled})"
 
-    # A data type may be named by a tag alone: struct, then union.
-    spellings = {pair: [pair[1], "struct " + pair[1], "union " + pair[1]] for pair in pairs}
+    # A data type may be named by a tag alone: struct, then union; a tag
+    # that begins with `_` loses it in the data type's name.
+    spellings = {pair: [pair[1], "struct " + pair[1], "union " + pair[1], "struct _" + pair[1], "union _" + pair[1]]
+                 for pair in pairs}
     verdict = {}
     undeclared = set()
+    denied = set()
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, "pointed.c")
-        for attempt in range(3):
+        for attempt in range(len(next(iter(spellings.values()), []))):
             asked = [pair for pair in pairs if pair not in verdict and pair not in undeclared]
             if not asked:
                 break
@@ -184,11 +189,16 @@ def check_pointed(compiler, pointed):
                     undeclared.add(pair)
                 elif any("unknown type" in m or "expected" in m for m in messages):
                     continue  # try the next spelling of the data type's name
-                else:
+                elif pair[1] in INTEGER_BYTES or pair[1] == "文本型":
                     verdict[pair] = False
+                else:
+                    denied.add(pair)  # not this type: another spelling may name the data type's
         for pair in pairs:
             if pair not in verdict and pair not in undeclared:
-                undeclared.add(pair)
+                if pair in denied:
+                    verdict[pair] = False
+                else:
+                    undeclared.add(pair)
     exceptions = [f"{c_type} as {easy}" for (c_type, easy), right in sorted(verdict.items()) if not right]
     return len(verdict), exceptions, len(undeclared)
 
@@ -281,9 +291,11 @@ def main():
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:
             f.write(report)
-    failed = bool(wrong) or share < TARGET_WRITTEN
+    failed = bool(wrong) or share < TARGET_WRITTEN or bool(exceptions)
     if failed:
-        sys.stdout.write("FAILED: " + ("commands written wrong" if wrong else "too few commands written") + "\n")
+        why = ("commands written wrong" if wrong else "too few commands written" if share < TARGET_WRITTEN
+               else "parameters taken as pointing to another type")
+        sys.stdout.write("FAILED: " + why + "\n")
     return 1 if failed else 0
 
 
