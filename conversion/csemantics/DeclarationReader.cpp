@@ -450,7 +450,7 @@ class DeclarationParser {
   // what the lookup behind the text's types (SdkRecordTypes.h) makes of it.
   Id sdkType(std::string_view name) {
     auto& made = reader_.sdkTypes_;
-    if (const auto found = made.find(std::string(name)); found != made.end()) return found->second;
+    if (const auto found = made.find(name); found != made.end()) return found->second;
     const TypeLookup* sdk = types_.fallback();
     const std::optional<LaidType> laid = sdk != nullptr ? sdk->findType(name) : std::nullopt;
     const Id id = laid ? types_.foreign(*laid) : kNone;
@@ -773,7 +773,7 @@ class DeclarationParser {
   // structure, a union or an integer.
   void pointeeOfName(std::string_view word, Id named, Specifiers& specifiers) {
     const auto& known = reader_.pointees_;
-    if (const auto found = known.find(std::string(word)); found != known.end()) {
+    if (const auto found = known.find(word); found != known.end()) {
       specifiers.pointee = found->second.type;
       specifiers.pointeeName = found->second.name;
       return;

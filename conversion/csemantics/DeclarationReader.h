@@ -41,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,13 @@ struct RecordOfText {
 };
 
 class DeclarationReader {
+  // Hashes a name as the std::string and the std::string_view of it both
+  // hash, so that a map keyed by strings is searched with a view.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+
  public:
   class Handler {
    public:
@@ -207,7 +215,7 @@ class DeclarationReader {
   std::vector<RecordOfText>* records_ = nullptr;
   std::string_view recordsText_;
   // Nodes made for the SDK table's type names, by name.
-  std::unordered_map<std::string, DeclaredTypes::Id> sdkTypes_;
+  std::unordered_map<std::string, DeclaredTypes::Id, TextHash, std::equal_to<>> sdkTypes_;
 
   // Functions, when they are kept.
   [[nodiscard]] bool keepingFunctions() const { return functions_ != nullptr && ownText_; }
@@ -225,7 +233,7 @@ class DeclarationReader {
     DeclaredTypes::Id type = DeclaredTypes::kNone;
     std::string name;
   };
-  std::unordered_map<std::string, Pointee> pointees_;
+  std::unordered_map<std::string, Pointee, TextHash, std::equal_to<>> pointees_;
   // The names of the text's records: the first typedef name that names one
   // itself, and its tag.
   struct RecordNames {
