@@ -157,7 +157,6 @@ class DeclarationParser {
   struct ParameterDraft {
     FunctionParameter kept;  // all but its texts
     std::string_view name;   // in the tokens read
-    std::string recordName;
   };
   struct Declarator {
     std::string_view name;
@@ -491,7 +490,7 @@ class DeclarationParser {
     }
     if (depth >= kMaxNesting) return kNone;
     const Id id = types_.recordForBody(isUnion, tag);
-    if (tracking() && !tag.empty()) reader_.recordNames_[id].tag = std::string(tag);
+    if (tracking() && !tag.empty()) reader_.recordTags_[id] = std::string(tag);
     const std::size_t close = match_[pos_];
     ++pos_;
     std::vector<RecordOfText::Member> spelled;
@@ -808,28 +807,11 @@ class DeclarationParser {
     }
   }
 
-  // A typedef just named: what a pointer it names points to, and the name
-  // of a record of the text's own that it names as it is.
+  // A typedef just named: what a pointer it names points to.
   void rememberTypedef(const Declarator& declarator) {
-    const LaidType laid = types_.laid(declarator.type);
-    if (laid.kind == LaidType::Kind::Pointer) {
+    if (types_.laid(declarator.type).kind == LaidType::Kind::Pointer) {
       reader_.pointees_[std::string(declarator.name)] = {declarator.pointee, std::string(declarator.pointeeName)};
-    } else if (laid.kind == LaidType::Kind::Record && declarator.outer == Declarator::Outer::None &&
-               (laid.owner == &types_ || types_.isIncompleteRecord(declarator.type))) {
-      std::string& name = reader_.recordNames_[declarator.type].typedefName;
-      if (name.empty()) name = std::string(declarator.name);
     }
-  }
-
-  // The name of the data type of the record `record`, reached by `name`:
-  // a record gets its first typedef name where it has one and its tag
-  // otherwise; one of the SDK's keeps the name it was reached by.
-  std::string dataTypeNameOf(Id record, std::string_view name) const {
-    if (const auto found = reader_.recordNames_.find(record); found != reader_.recordNames_.end()) {
-      if (!found->second.typedefName.empty()) return found->second.typedefName;
-      if (!found->second.tag.empty()) return found->second.tag;
-    }
-    return std::string(name);
   }
 
   // The parameter list at pos_, of the function `declarator` declares; the
@@ -902,13 +884,12 @@ class DeclarationParser {
       case LaidType::Kind::Record: {
         // A handle (DECLARE_HANDLE's `struct NAME__ { int unused; }`) is
         // no structure to pass.
-        const auto names = reader_.recordNames_.find(pointee);
-        const std::string_view tag = names != reader_.recordNames_.end() ? names->second.tag : name;
+        const auto tags = reader_.recordTags_.find(pointee);
+        const std::string_view tag = tags != reader_.recordTags_.end() ? std::string_view(tags->second) : name;
         const bool handle = tag.size() > 2 && tag.substr(tag.size() - 2) == "__";
         if (handle) return;
         parameter.target = PointerTarget::Record;
         parameter.pointee = pointee;
-        draft.recordName = dataTypeNameOf(pointee, name);
         return;
       }
       case LaidType::Kind::Integer:
@@ -1076,7 +1057,6 @@ class DeclarationParser {
       const ParameterDraft& draft = declarator.parameters[i];
       FunctionParameter& parameter = parameters.emplace_back(draft.kept);
       parameter.name = texts.keep(draft.name);
-      parameter.recordName = texts.keep(draft.recordName);
       const auto [first, last] = declarator.parameterTokens[i];
       parameter.cType = texts.keep(asWritten ? cTypeOf(reader_.unexpanded_, written[i].first, written[i].second,
                                                        draft.name, true)

@@ -234,13 +234,9 @@ class DeclarationReader {
     std::string name;
   };
   std::unordered_map<std::string, Pointee, TextHash, std::equal_to<>> pointees_;
-  // The names of the text's records: the first typedef name that names one
-  // itself, and its tag.
-  struct RecordNames {
-    std::string typedefName;
-    std::string tag;
-  };
-  std::unordered_map<DeclaredTypes::Id, RecordNames> recordNames_;
+  // The tags of the text's records, by record: a handle's, DECLARE_HANDLE's
+  // `struct NAME__`, is no structure to pass.
+  std::unordered_map<DeclaredTypes::Id, std::string> recordTags_;
 
   friend class DeclarationParser;
 };

@@ -32,7 +32,7 @@ enum class CallingConvention : std::uint8_t {
 // What a pointer parameter points to, as far as a caller cares.
 enum class PointerTarget : std::uint8_t {
   None,      // not a pointer
-  Record,    // a structure or union: `recordName` names it
+  Record,    // a structure or union: `pointee`
   Integer,   // an integer of `targetSize` bytes (1, 2, 4 or 8)
   Text,      // char: a zero-terminated text
   WideText,  // WCHAR, wchar_t, OLECHAR
@@ -46,10 +46,7 @@ struct FunctionParameter {
   std::string_view cType;  // as the text spells it, before expansion where it can be told ("LPCSTR", "const RECT *")
   PointerTarget target = PointerTarget::None;
   std::uint64_t targetSize = 0;  // Integer
-  // Record: the name its data type has, its typedef name where it has one
-  // and its tag otherwise, and the record, whose body may come after the
-  // prototype.
-  std::string_view recordName;
+  // Record: the record, whose body may come after the prototype.
   DeclaredTypes::Id pointee = DeclaredTypes::kNone;
   std::string_view comment;  // at the end of the parameter's line, where it has one of its own
 };

@@ -75,17 +75,12 @@ std::optional<CParameter> cParameterOf(const FunctionParameter& parameter, const
         out.form = CParameter::Form::Pointer;
         return out;
       }
-      if (dataTypes) {
-        std::optional<std::string> name = dataTypes(parameter.pointee);
-        if (!name) {
-          out.form = CParameter::Form::Pointer;
-          return out;
-        }
+      if (std::optional<std::string> name = dataTypes(parameter.pointee)) {
         out.typeName = std::move(*name);
+        out.form = CParameter::Form::ByAddress;
       } else {
-        out.typeName = datatypes::EasyNames().take(parameter.recordName).name;
+        out.form = CParameter::Form::Pointer;
       }
-      out.form = CParameter::Form::ByAddress;
       return out;
     case PointerTarget::Integer:
       out.form = CParameter::Form::ByAddress;

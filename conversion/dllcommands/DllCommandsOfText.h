@@ -39,13 +39,13 @@ namespace tavrin::dllcommands {
 // The name of the data type that a structure passed by address takes, as
 // the data types of the same text name it (DataTypesOfText::dataTypeOf);
 // none where there is no such data type: the parameter is then an address,
-// 整数型. Without one, the record's C name made legal (EasyName.h) stands.
+// 整数型.
 using DataTypeNamer = std::function<std::optional<std::string>(csemantics::DeclaredTypes::Id record)>;
 
 // Appends the DLL commands of `read`'s own functions to `out`, and says what
 // became of each function. `library` (code page 936) is the library of a
 // function that the SDK's exports do not name; empty: left empty.
 csemantics::DeclarationsSummary appendDllCommands(Text& out, const csemantics::DefinitionList& read,
-                                                  std::string_view library, const DataTypeNamer& dataTypes = {});
+                                                  std::string_view library, const DataTypeNamer& dataTypes);
 
 }  // namespace tavrin::dllcommands

@@ -11,20 +11,19 @@ HeaderConversion convertHeader(std::string_view source, const HeaderGroups& grou
                                const csemantics::HeaderSearch* headers, std::string_view sourcePath) {
   HeaderConversion conversion;
   const csemantics::DeclarationsUse alsoUse = [&](const csemantics::DefinitionList& read) {
-    if (!groups.dataTypes) {
-      conversion.dllCommandsSummary = dllcommands::appendDllCommands(conversion.dllCommands, read, groups.library);
-      return;
-    }
-    datatypes::DataTypesOfText dataTypes(conversion.dataTypes, read);
+    // A structure that a command passes by address is the data type that
+    // the data types name it, the SDK's too, which the data types then
+    // hold: with or without that group, so that the commands asked for
+    // alone name the types that `--emit=types` writes.
+    Text unasked;
+    datatypes::DataTypesOfText dataTypes(groups.dataTypes ? conversion.dataTypes : unasked, read);
     dataTypes.writeRecords();
     if (groups.dllCommands) {
-      // A structure that a command passes by address is the data type of
-      // that name, which the data types then hold: the SDK's too.
       conversion.dllCommandsSummary = dllcommands::appendDllCommands(
           conversion.dllCommands, read, groups.library,
           [&](csemantics::DeclaredTypes::Id record) { return dataTypes.dataTypeOf(record); });
     }
-    conversion.dataTypesSummary = dataTypes.summary();
+    if (groups.dataTypes) conversion.dataTypesSummary = dataTypes.summary();
   };
   conversion.constants = csemantics::convertWithCSemantics(
       source, prelude, headers, sourcePath,

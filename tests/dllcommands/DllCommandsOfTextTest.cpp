@@ -287,7 +287,7 @@ TEST(DllCommandsOfTextTest, ReaderKeepsPrototypesOnlyWhenAsked) {
   EXPECT_EQ(f.parameters[0].target, csemantics::PointerTarget::Text);
   EXPECT_EQ(f.parameters[1].cType, "const RECT *");
   EXPECT_EQ(f.parameters[1].target, csemantics::PointerTarget::Record);
-  EXPECT_EQ(f.parameters[1].recordName, "RECT");
+  EXPECT_NE(f.parameters[1].pointee, csemantics::DeclaredTypes::kNone);
   EXPECT_EQ(with.functions()[1].convention, csemantics::CallingConvention::Cdecl);
   EXPECT_EQ(with.functions()[2].line, 5u);
   EXPECT_EQ(with.functions()[2].convention, csemantics::CallingConvention::Cdecl);
@@ -359,14 +359,17 @@ TEST(DllCommandsOfTextTest, BadInput) {
 // Names that Easy Language refuses keep their place under legal ones, with
 // the C name in the remark: the command's (its entry keeps the C name), and
 // the parameters', among them a part of a structure by value that a C name
-// already holds. With the data types, a structure passed by address is the
-// data type of the same name, the SDK's among them, which the data types
-// then hold; without them, its C name made legal.
+// already holds. A structure passed by address is the data type that the
+// data types name it, the SDK's among them, which the data types then
+// hold: PT, whose name Pt took first, is PT_2 in the commands asked for
+// alone too, as `--emit=types` writes it.
 TEST(DllCommandsOfTextTest, NamesAreEasyLanguagesAndTheDataTypesAgree) {
   const std::string_view source =
       "struct _FOO { int a; };\n"
+      "typedef struct { int x; } Pt;\n"
+      "typedef struct { int y; } PT;\n"
       "HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite);\n"
-      "BOOL WINAPI F(int _x, POINT p, int p_1, LPRECT r, struct _FOO *f);\n";
+      "BOOL WINAPI F(int _x, POINT p, int p_1, LPRECT r, struct _FOO *f, PT *q);\n";
   const std::string commands =
       ".DLL命令 lopen, 整数型, \"KERNEL32.dll\", \"_lopen\", , _lopen\n"
       "    .参数 lpPathName, 文本型, , LPCSTR\n"
@@ -377,7 +380,8 @@ TEST(DllCommandsOfTextTest, NamesAreEasyLanguagesAndTheDataTypesAgree) {
       "    .参数 p_2, 整数型, , POINT的第2部分\n"
       "    .参数 p_1_2, 整数型, , p_1；int\n"
       "    .参数 r, RECT, 传址, LPRECT\n"
-      "    .参数 f, FOO, 传址, struct _FOO *\n";
+      "    .参数 f, FOO, 传址, struct _FOO *\n"
+      "    .参数 q, PT_2, 传址, PT *\n";
   EXPECT_EQ(convert(source).commands, commands);
 
   header::HeaderGroups groups;
@@ -390,12 +394,16 @@ TEST(DllCommandsOfTextTest, NamesAreEasyLanguagesAndTheDataTypesAgree) {
   EXPECT_EQ(toUtf8(both.dataTypes),
             ".数据类型 FOO, , struct _FOO；sizeof 4\r\n"
             "    .成员 a, 整数型, , , int\r\n"
+            ".数据类型 Pt, , Pt；sizeof 4\r\n"
+            "    .成员 x, 整数型, , , int\r\n"
+            ".数据类型 PT_2, , PT；sizeof 4\r\n"
+            "    .成员 y, 整数型, , , int\r\n"
             ".数据类型 RECT, , RECT；sizeof 16\r\n"
             "    .成员 left, 整数型, , , LONG\r\n"
             "    .成员 top, 整数型, , , LONG\r\n"
             "    .成员 right, 整数型, , , LONG\r\n"
             "    .成员 bottom, 整数型, , , LONG\r\n");
-  EXPECT_EQ(both.dataTypesSummary.written, 2u) << "RECT counts once written";
+  EXPECT_EQ(both.dataTypesSummary.written, 4u) << "RECT counts once written";
 }
 
 
