@@ -766,10 +766,9 @@ class DeclarationParser {
   // names a pointer: as the typedef that the texts read said; for the
   // SDK's names, which the table gives as pointers to a function (WNDPROC),
   // to void (PSID) or to something it does not say, by the names of the
-  // SDK: LPSTR and
-  // LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT point to the type
-  // named after their prefix (LP, LPC, P, PC, NP) where that is a
-  // structure, a union or an integer.
+  // SDK: LPSTR and LPCSTR are texts, and LPRECT, PDWORD or LPCPOINT point
+  // to the type named after their prefix (LP, LPC, P, PC, NP) where that
+  // is a structure, a union or an integer.
   void pointeeOfName(std::string_view word, Id named, Specifiers& specifiers) {
     const auto& known = reader_.pointees_;
     if (const auto found = known.find(word); found != known.end()) {
