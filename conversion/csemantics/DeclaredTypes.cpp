@@ -1,7 +1,6 @@
 #include "csemantics/DeclaredTypes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tavrin::csemantics {
@@ -10,9 +9,6 @@ namespace {
 // Anonymous members nest no deeper than the declaration reader reads
 // declarations (kMaxNesting).
 constexpr int kMostAnonymousNesting = 256;
-
-// The blocks that hold the names; a longer name has a block of its own.
-constexpr std::size_t kNameBlock = 16384;
 
 // FNV-1a over the name, then the record's index, so that the same name in
 // two records lands apart.
@@ -25,21 +21,6 @@ std::uint32_t memberHash(std::uint32_t record, std::string_view name) {
 }
 
 }  // namespace
-
-std::string_view DeclaredTypes::keep(std::string_view name) {
-  if (name.empty()) return {};
-  if (name.size() > blockLeft_) {
-    const std::size_t size = std::max(name.size(), kNameBlock);
-    nameBlocks_.push_back(std::make_unique<char[]>(size));
-    blockNext_ = nameBlocks_.back().get();
-    blockLeft_ = size;
-  }
-  char* const copy = blockNext_;
-  std::memcpy(copy, name.data(), name.size());
-  blockNext_ += name.size();
-  blockLeft_ -= name.size();
-  return {copy, name.size()};
-}
 
 const DeclaredTypes::MemberName* DeclaredTypes::memberSlot(std::uint32_t record, std::string_view name) const {
   if (memberNames_.empty()) return nullptr;
@@ -210,7 +191,7 @@ void DeclaredTypes::setTypeName(std::string_view name, Id type) {
       if (entry.name != nullptr) place(entry);
     }
   }
-  const std::string_view kept = keep(name);
+  const std::string_view kept = names_.keep(name);
   place({kept.data(), static_cast<std::uint32_t>(kept.size()), type});
   ++typeNameCount_;
 }
@@ -252,7 +233,7 @@ void DeclaredTypes::addMember(Id record, std::string_view name, Id type, const F
   const std::uint32_t recordIndex = nodes_[record].record;
   Record& into = records_[recordIndex];
   const auto index = static_cast<std::uint32_t>(into.members.size());
-  const std::string_view kept = keep(name);
+  const std::string_view kept = names_.keep(name);
   Member member;
   member.name = kept;
   member.type = type;

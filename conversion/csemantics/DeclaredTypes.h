@@ -24,13 +24,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "csemantics/Arena.h"
 #include "csemantics/RecordLayout.h"
 #include "csemantics/TypeLookup.h"
 
@@ -151,7 +151,7 @@ class DeclaredTypes final : public TypeLookup {
   };
   // A member, in 48 bytes: a text may declare tens of thousands.
   struct Member {
-    std::string_view name;  // in nameBlocks_; empty: an anonymous structure or union
+    std::string_view name;  // in names_; empty: an anonymous structure or union
     Id type = kNone;
     // As declared (FieldShape): the rest of its shape is its type's.
     std::uint32_t width = 0;
@@ -194,8 +194,6 @@ class DeclaredTypes final : public TypeLookup {
   // A node of `type`'s kind, size and alignment; one that another lookup
   // answers for is the caller's to mark (foreign).
   [[nodiscard]] static Node nodeOf(const LaidType& type);
-  // `name` copied into the table's own blocks.
-  std::string_view keep(std::string_view name);
   // The member of records_[record] that holds `name`, or nullptr.
   [[nodiscard]] const MemberName* memberSlot(std::uint32_t record, std::string_view name) const;
   // Makes `name` lead to `member` of records_[record], unless a member
@@ -216,7 +214,7 @@ class DeclaredTypes final : public TypeLookup {
   std::vector<Record> records_;
   std::vector<MemberName> memberNames_;  // a power of two long, at most three quarters full
   std::size_t memberNameCount_ = 0;
-  // Typedef names and tags ("struct TAG"), their texts in nameBlocks_, by
+  // Typedef names and tags ("struct TAG"), their texts in names_, by
   // open addressing; `name` is null in a free slot.
   struct TypeName {
     const char* name = nullptr;
@@ -230,9 +228,7 @@ class DeclaredTypes final : public TypeLookup {
   std::vector<TypeName> typeNames_;  // a power of two long, at most three quarters full
   std::size_t typeNameCount_ = 0;
   std::string tagKey_;  // room to spell "struct TAG" for a lookup
-  std::vector<std::unique_ptr<char[]>> nameBlocks_;
-  char* blockNext_ = nullptr;
-  std::size_t blockLeft_ = 0;
+  Arena names_;  // the texts of the names that the table keeps
   std::unordered_map<std::uint64_t, Id> scalars_;  // basic types, made once
   Id void_ = kNone;
   Id function_ = kNone;
